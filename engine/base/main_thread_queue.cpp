@@ -1,0 +1,36 @@
+#include "engine/base/main_thread_queue.h"
+
+namespace eng {
+
+MainThreadQueue& MainThreadQueue::instance() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
+void MainThreadQueue::drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& task : batch) task();
+}
+
+size_t MainThreadQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+void MainThreadQueue::runOnMainThread(std::function<void()> task) {
+    if (isMainThread())
+        task();
+    else
+        post(std::move(task));
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+// File lookup and access. Relative names are looked up through the search
+// paths in order (each search path is itself relative to the resource root
+// unless absolute); the writable directory holds the settings file and the
+// files the game writes.
+//
+//   auto& files = eng::FileUtils::instance();
+//   files.addSearchPath("artworks");
+//   std::string path = files.fullPathForFilename("TL/tl_bg.png");  // "" when absent
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // Folder that relative search paths are resolved against (default: the working directory).
+    void setResourceRoot(const std::string& dir);
+    const std::string& resourceRoot() const { return resourceRoot_; }
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(std::vector<std::string> paths);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Absolute or existing relative names are returned as they are; otherwise the
+    // first search path holding the file wins. Empty when the file is nowhere.
+    std::string fullPathForFilename(std::string_view name) const;
+    bool isFileExist(std::string_view name) const;
+
+    std::optional<std::string> readText(std::string_view name) const;
+    std::optional<std::vector<uint8_t>> readBytes(std::string_view name) const;
+
+    // The writable directory, created on first use; ends with '/'.
+    void setWritablePath(const std::string& dir);
+    std::string writablePath() const;
+
+    // Writes the whole file atomically (temporary file in the same folder, then
+    // rename): readers see the old or the new contents, never a torn file.
+    bool writeFile(const std::string& path, std::string_view bytes) const;
+
+private:
+    FileUtils();
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace eng
