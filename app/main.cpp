@@ -1,7 +1,8 @@
-// The heartline executable: the game, and its tools as subcommands.
-#include <cstdio>
+// The heartline executable. For now it shows the engine's demo scene through
+// the common run modes (window, or --headless --script FILE).
+#include "engine/driver/demo_scene.h"
 
-int main() {
-    std::puts("heartline: the engine is being built");
-    return 0;
+int main(int argc, char** argv) {
+    eng::DemoApp app;
+    return eng::Application::main(app, argc, argv);
 }

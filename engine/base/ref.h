@@ -59,6 +59,14 @@ T* makeAutoreleased(Args&&... args) {
     return object;
 }
 
+// Hands a freshly made object to the release pool and gives it back typed;
+// for create() helpers of classes whose constructors are not public.
+template <typename T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // An owning pointer that retains what it holds.
 template <typename T>
 class RefPtr {

@@ -14,6 +14,8 @@
 //   store.flush();
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,9 +61,16 @@ public:
 
 private:
     SettingsStore() = default;
-    struct Impl;
-    Impl& impl() const;
+    const Value* find(std::string_view key) const;
+    void set(std::string_view key, Value value);
+    void load();
+    void setAside(const std::string& reason);
+
     std::string path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    // Set when the file on disk could not be read or set aside: flushing would destroy it.
+    bool blocked_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,1 @@
+"""Draws the Heartline picture set from assets/manifest.jsonc (see generate.py)."""

@@ -1,0 +1,63 @@
+// The settings store with 500 entries, the size of a late saved game: reading
+// a present key (goal: under 1 us median) and the atomic flush the game does
+// after every save (goal: under 500 us median).
+#include "engine/services/settings_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::SettingsStore;
+
+constexpr int kEntries = 500;
+
+struct Fixture {
+    fs::path dir = fs::temp_directory_path() / ("heartline_bench_settings_" + std::to_string(::getpid()));
+    Fixture() {
+        fs::create_directories(dir);
+        SettingsStore& store = SettingsStore::instance();
+        store.open((dir / "settings.xml").string());
+        store.clear();
+        // Shaped like the game's keys: mostly encrypted Base64 strings, some numbers.
+        for (int i = 0; i < kEntries; ++i) {
+            const std::string key = "anwser_M_" + std::to_string(i % 10) + "_" + std::to_string(i);
+            if (i % 5 == 0)
+                store.setInt(key, i);
+            else
+                store.setString(key, "q3Zk1m9VbW2v7L0rTzXJ4w==" + std::to_string(i));
+        }
+    }
+    ~Fixture() { fs::remove_all(dir); }
+};
+
+void BM_GetPresentKey(benchmark::State& state) {
+    Fixture fixture;
+    SettingsStore& store = SettingsStore::instance();
+    std::vector<std::string> keys;
+    for (int i = 0; i < kEntries; ++i) keys.push_back("anwser_M_" + std::to_string(i % 10) + "_" + std::to_string(i));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.getString(keys[i]));
+        i = (i + 7) % kEntries;
+    }
+}
+
+void BM_SaveAndFlush(benchmark::State& state) {
+    Fixture fixture;
+    SettingsStore& store = SettingsStore::instance();
+    int i = 0;
+    for (auto _ : state) {
+        store.setInt("QuestionNumber_M_3", ++i);
+        if (!store.flush()) state.SkipWithError("flush failed");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GetPresentKey)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveAndFlush)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();

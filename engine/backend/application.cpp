@@ -1,0 +1,176 @@
+// Application: see application.h.
+#include "engine/backend/application.h"
+
+#include "engine/backend/backend.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/base/random.h"
+#include "engine/driver/script_driver.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
+#include "engine/services/device.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/settings_store.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+namespace eng {
+
+Application* Application::current_ = nullptr;
+
+int Application::main(ApplicationDelegate& delegate, int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return main(delegate, args);
+}
+
+int Application::main(ApplicationDelegate& delegate, const std::vector<std::string>& args) {
+    std::string error;
+    auto options = parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "heartline: %s\n", error.c_str());
+        return 2;
+    }
+    Application app(delegate, *options);
+    return app.run();
+}
+
+Application::Application(ApplicationDelegate& delegate, Options options)
+    : delegate_(delegate), options_(std::move(options)) {}
+
+Application::~Application() {
+    if (current_ == this) current_ = nullptr;
+}
+
+std::string Application::executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+bool Application::setUp() {
+    MainThreadQueue::instance().markMainThread();
+    auto& files = FileUtils::instance();
+    files.setResourceRoot(executableDir());
+    if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
+    if (!options_.lang.empty())
+        Device::instance().setLanguage(options_.lang);
+    else
+        Device::instance().setLanguageFromEnvironment();
+
+    int64_t start = options_.clockStart.value_or(static_cast<int64_t>(std::time(nullptr)));
+    if (options_.headless)
+        Clock::instance().useVirtualTime(start);
+    else
+        Clock::instance().useRealTime(start, options_.timeScale);
+    Rand48::process().seed(options_.seed.value_or(static_cast<int64_t>(std::time(nullptr))));
+
+    if (!options_.script.empty()) {
+        auto text = files.readText(options_.script);
+        if (!text) {
+            std::fprintf(stderr, "heartline: cannot read the script %s\n", options_.script.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+        ParsedScript script = parseScript(*text);
+        if (script.error) {
+            std::fprintf(stderr, "script:%d: %s\n", script.error->line, script.error->message.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+        DriverHooks hooks{[this] { enterBackground(); }, [this] { enterForeground(); }};
+        driver_ = std::make_unique<ScriptDriver>(std::move(script.commands), hooks);
+    }
+
+    SettingsStore::instance().open(files.writablePath() + "settings.xml");
+    delegate_.initContextAttributes();
+    Size frame = options_.frame.value_or(defaultFrame(options_.headless));
+    backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, "Heartline");
+    if (!backend_) {
+        exitCode_ = 1;
+        return false;
+    }
+    Director& director = Director::instance();
+    director.setRenderer(&backend_->renderer());
+    director.setFrameSize(backend_->frameSize());
+    return true;
+}
+
+int Application::run() {
+    current_ = this;
+    if (setUp()) {
+        if (delegate_.applicationDidFinishLaunching()) {
+            loop();
+        } else {
+            log::error("Application: launch failed");
+            exitCode_ = 1;
+        }
+    }
+    Director::instance().reset();
+    Director::instance().setRenderer(nullptr);
+    SettingsStore::instance().flush();
+    backend_.reset();
+    current_ = nullptr;
+    return exitCode_;
+}
+
+void Application::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    Director::instance().getEventDispatcher()->cancelAllTouches();
+    delegate_.applicationDidEnterBackground();
+    SettingsStore::instance().syncToDisk();
+}
+
+void Application::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    delegate_.applicationWillEnterForeground();
+}
+
+void Application::frame(float dt) {
+    Director& director = Director::instance();
+    if (director.isAnimating()) {
+        director.mainLoop(dt);
+    } else if (director.hasAfterDrawTasks()) {
+        // A stopped loop still draws once for a capture that was asked for.
+        director.drawScene();
+        AutoreleasePool::instance().clear();
+    }
+    backend_->present();
+}
+
+void Application::loop() {
+    using clock = std::chrono::steady_clock;
+    Director& director = Director::instance();
+    BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); }};
+    auto last = clock::now();
+    while (!quit_ && !director.isEndRequested()) {
+        backend_->pollEvents(events);
+        if (driver_ && !driver_->beforeFrame()) {
+            exitCode_ = driver_->exitCode();
+            break;
+        }
+        if (options_.headless) {
+            Clock::instance().advance(options_.timeScale / kHeadlessFrameRate);
+            frame(1.0f / kHeadlessFrameRate);
+            continue;
+        }
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        frame(std::min(dt, 0.25f));  // a long stall (debugger, suspend) is one slow frame, not a jump
+        double interval = director.isAnimating() ? director.getAnimationInterval() : 0.1;
+        auto due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
+        std::this_thread::sleep_until(due);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+// The application: sets up the platform from the common options (clock,
+// random seed, files, language, backend), launches the delegate and runs the
+// frame loop until the window closes, the script ends or the director ends.
+//
+//   class GameApp : public eng::ApplicationDelegate { ... };
+//   int main(int argc, char** argv) {
+//       GameApp app;
+//       return eng::Application::main(app, argc, argv);
+//   }
+//
+// Headless runs use a virtual clock: each frame advances the frame clock by
+// 1/60 s and the wall clock by 1/60 s times the time scale. Window runs use
+// real time, sped up by the time scale.
+#pragma once
+
+#include "engine/backend/options.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Backend;
+class ScriptDriver;
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // Before the rendering view exists.
+    virtual void initContextAttributes() {}
+    // Once, with the backend ready: set the design resolution and run the first scene.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+class Application {
+public:
+    static constexpr float kHeadlessFrameRate = 60;
+
+    // Parses the options (a bad one exits with status 2) and runs.
+    static int main(ApplicationDelegate& delegate, int argc, char** argv);
+    static int main(ApplicationDelegate& delegate, const std::vector<std::string>& args);
+    // The running application, null before run().
+    static Application* getInstance() { return current_; }
+
+    Application(ApplicationDelegate& delegate, Options options);
+    ~Application();
+    // The exit status: 0, 1 when the platform or the launch failed, 2 for a failed script.
+    int run();
+
+    const Options& options() const { return options_; }
+    bool isHeadless() const { return options_.headless; }
+    bool isInBackground() const { return background_; }
+    // Calls the delegate's background or foreground handler (once per change).
+    void enterBackground();
+    void enterForeground();
+    void quit() { quit_ = true; }
+
+    static Size defaultFrame(bool headless) { return headless ? Size{640, 1386} : Size{450, 975}; }
+    // The folder holding the executable, where the build puts artworks/ and content/.
+    static std::string executableDir();
+
+private:
+    bool setUp();
+    void frame(float dt);
+    void loop();
+
+    ApplicationDelegate& delegate_;
+    Options options_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<ScriptDriver> driver_;
+    bool background_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    static Application* current_;
+};
+
+}  // namespace eng

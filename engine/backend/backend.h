@@ -1,0 +1,44 @@
+// The platform under the engine: a place to draw and a source of input. Two
+// backends, one draw path: a window with an accelerated renderer (software when
+// there is none), and a headless offscreen surface with SDL's software renderer
+// that needs no display.
+//
+//   auto backend = eng::createHeadlessBackend({640, 1386});
+//   eng::Director::instance().setRenderer(&backend->renderer());
+#pragma once
+
+#include "engine/base/geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Renderer;
+
+// What the platform tells the application between frames.
+struct BackendEvents {
+    std::function<void()> quit;
+    std::function<void()> background;  // window minimised
+    std::function<void()> foreground;  // window restored
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Renderer& renderer() = 0;
+    virtual Size frameSize() const = 0;
+    virtual bool isHeadless() const = 0;
+    // Window: handles the pending SDL events (touches and keys go to the event
+    // dispatcher, text to the focused text input). Headless: nothing happens.
+    virtual void pollEvents(const BackendEvents& events) = 0;
+    // Shows what was drawn (a no-op headless).
+    virtual void present() = 0;
+};
+
+// Null (with a log line) when no window can be opened.
+std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& title);
+std::unique_ptr<Backend> createHeadlessBackend(Size frame);
+
+}  // namespace eng

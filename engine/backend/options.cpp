@@ -1,0 +1,87 @@
+// Option parsing: see options.h.
+#include "engine/backend/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+bool parseInt(const std::string& text, int64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseFrame(const std::string& text, Size& out) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int64_t w = 0, h = 0;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    out = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+bool parseScale(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        bool takesValue = name == "--script" || name == "--frame" || name == "--data-dir" || name == "--lang" ||
+                          name == "--clock-start" || name == "--time-scale" || name == "--seed" ||
+                          name == "--config";
+        if (!takesValue) {
+            error = "unknown option '" + name + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "option " + name + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        bool ok = true;
+        if (name == "--script") {
+            options.script = value;
+        } else if (name == "--frame") {
+            Size frame;
+            ok = parseFrame(value, frame);
+            options.frame = frame;
+        } else if (name == "--data-dir") {
+            options.dataDir = value;
+        } else if (name == "--lang") {
+            options.lang = value;
+        } else if (name == "--clock-start") {
+            int64_t epoch = 0;
+            ok = parseInt(value, epoch) && epoch >= 0;
+            options.clockStart = epoch;
+        } else if (name == "--time-scale") {
+            ok = parseScale(value, options.timeScale);
+        } else if (name == "--seed") {
+            int64_t seed = 0;
+            ok = parseInt(value, seed);
+            options.seed = seed;
+        } else {
+            options.config = value;
+        }
+        if (!ok || value.empty()) {
+            error = "bad value '" + value + "' for " + name;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace eng

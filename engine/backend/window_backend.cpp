@@ -1,0 +1,134 @@
+// The window backend: an SDL window with an accelerated renderer, or SDL's
+// software renderer when the machine has none. Mouse buttons act as one
+// finger; Escape (and Android's back key) is the back key; minimising the
+// window sends the application to the background.
+#include "engine/backend/backend.h"
+#include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/key_code.h"
+#include "engine/input/text_input.h"
+#include "engine/scene/director.h"
+#include "engine/scene/renderer.h"
+
+#include <SDL.h>
+
+namespace eng {
+
+namespace {
+
+class WindowBackend : public Backend {
+public:
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl) : window_(window), renderer_(std::make_unique<Renderer>(sdl)) {
+        TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
+        SDL_StopTextInput();
+    }
+    ~WindowBackend() override {
+        TextInput::instance().setPlatformSwitch(nullptr);
+        renderer_.reset();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    Renderer& renderer() override { return *renderer_; }
+    Size frameSize() const override { return renderer_->framePixels(); }
+    bool isHeadless() const override { return false; }
+    void pollEvents(const BackendEvents& events) override;
+    void present() override { SDL_RenderPresent(renderer_->sdl()); }
+
+private:
+    Vec2 design(int x, int y) const {
+        // Window coordinates may differ from renderer pixels on high-density screens.
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Size px = renderer_->framePixels();
+        return Director::instance().convertToDesign({x * px.width / ww, y * px.height / wh});
+    }
+    void key(const SDL_KeyboardEvent& key);
+
+    SDL_Window* window_;
+    std::unique_ptr<Renderer> renderer_;
+    bool pressed_ = false;
+};
+
+void WindowBackend::key(const SDL_KeyboardEvent& key) {
+    bool down = key.type == SDL_KEYDOWN;
+    SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
+        if (!key.repeat) Director::instance().getEventDispatcher()->key(KeyCode::Back, down);
+        return;
+    }
+    if (!down || !TextInput::instance().focused()) return;
+    if (code == SDLK_BACKSPACE) TextInput::instance().deleteBackward();
+    if (code == SDLK_RETURN || code == SDLK_KP_ENTER) TextInput::instance().submit();
+}
+
+void WindowBackend::pollEvents(const BackendEvents& events) {
+    EventDispatcher& dispatcher = *Director::instance().getEventDispatcher();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            if (events.quit) events.quit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            pressed_ = true;
+            dispatcher.touch(TouchPhase::Began, 0, design(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (pressed_) dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+            pressed_ = false;
+            dispatcher.touch(TouchPhase::Ended, 0, design(e.button.x, e.button.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            TextInput::instance().insertText(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            TextInput::instance().setComposition(e.edit.text);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && events.background) events.background();
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED && events.foreground) events.foreground();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error("Window backend: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window) {
+        log::error("Window backend: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) {
+        log::info("Window backend: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) {
+        log::error("Window backend: no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<WindowBackend>(window, sdl);
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+// Node queries: see node_query.h.
+#include "engine/driver/node_query.h"
+
+#include "engine/scene/node.h"
+
+namespace eng {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    constexpr std::string_view blanks = " \t\r\n";
+    size_t b = s.find_first_not_of(blanks);
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+}  // namespace
+
+Node* findFrontmostWithText(Node* root, std::string_view text) {
+    if (!root) return nullptr;
+    std::string_view wanted = trim(text);
+    Node* found = nullptr;
+    // Drawing order is back to front, so the last match is the front-most.
+    root->forEachVisibleInDrawOrder([&](Node* node) {
+        if (trim(node->displayedText()) == wanted) found = node;
+    });
+    return found;
+}
+
+Vec2 worldCentre(const Node& node) {
+    Size size = node.getContentSize();
+    return node.convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+}  // namespace eng

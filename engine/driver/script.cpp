@@ -1,0 +1,116 @@
+// Script parsing: see script.h.
+#include "engine/driver/script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view trim(std::string_view s) {
+    size_t b = s.find_first_not_of(kBlanks);
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(kBlanks);
+    return s.substr(b, e - b + 1);
+}
+
+bool parseNumber(const std::string& word, double& out) {
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return !word.empty() && end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+struct Syntax {
+    std::string_view name;
+    ScriptCommand::Kind kind;
+    int numbers;      // numeric arguments, or -1 for a text argument
+    bool nonNegative; // durations
+};
+
+constexpr Syntax kSyntax[] = {
+    {"wait", ScriptCommand::Kind::Wait, 1, true},
+    {"skip", ScriptCommand::Kind::Skip, 1, true},
+    {"tap", ScriptCommand::Kind::Tap, 2, false},
+    {"tap-text", ScriptCommand::Kind::TapText, -1, false},
+    {"drag", ScriptCommand::Kind::Drag, 5, false},
+    {"key", ScriptCommand::Kind::Key, -1, false},
+    {"type", ScriptCommand::Kind::Type, -1, false},
+    {"background", ScriptCommand::Kind::Background, 0, false},
+    {"foreground", ScriptCommand::Kind::Foreground, 0, false},
+    {"shot", ScriptCommand::Kind::Shot, -1, false},
+    {"dump", ScriptCommand::Kind::Dump, -1, false},
+    {"quit", ScriptCommand::Kind::Quit, 0, false},
+};
+
+// Fills the command's arguments from the rest of the line; an error message or empty.
+std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCommand& command) {
+    if (syntax.numbers < 0) {
+        std::string_view text = syntax.kind == ScriptCommand::Kind::Type ? rest : trim(rest);
+        if (trim(text).empty()) return std::string(syntax.name) + " needs a text";
+        command.text = std::string(text);
+        if (syntax.kind == ScriptCommand::Kind::Key && command.text != "back")
+            return "unknown key '" + command.text + "' (only 'back')";
+        if (syntax.kind == ScriptCommand::Kind::Shot && !command.text.ends_with(".png"))
+            return "shot needs a .png file name";
+        return {};
+    }
+    if (size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+    if (syntax.numbers == 0 && !trim(rest).empty()) return std::string(syntax.name) + " takes no arguments";
+    std::istringstream words{std::string(rest)};
+    std::string word;
+    while (words >> word) {
+        double value = 0;
+        if (!parseNumber(word, value)) return "'" + word + "' is not a number";
+        command.numbers.push_back(value);
+    }
+    if (static_cast<int>(command.numbers.size()) != syntax.numbers)
+        return std::string(syntax.name) + " takes " + std::to_string(syntax.numbers) + " number" +
+               (syntax.numbers == 1 ? "" : "s");
+    if (syntax.kind == ScriptCommand::Kind::Drag && command.numbers[4] < 0) return "drag needs a duration >= 0";
+    if (syntax.nonNegative && command.numbers[0] < 0) return std::string(syntax.name) + " needs seconds >= 0";
+    return {};
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+    ParsedScript result;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string_view line = trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        size_t space = line.find_first_of(kBlanks);
+        std::string_view name = line.substr(0, space);
+        // The raw rest keeps the blanks of `type` texts; only the one separator goes.
+        size_t nameStart = raw.find(name);
+        std::string_view rest = raw.substr(nameStart + name.size());
+        if (!rest.empty()) rest.remove_prefix(1);
+        const Syntax* syntax = nullptr;
+        for (const Syntax& s : kSyntax)
+            if (s.name == name) syntax = &s;
+        if (!syntax) {
+            result.error = ScriptError{lineNumber, "unknown command '" + std::string(name) + "'"};
+            return result;
+        }
+        ScriptCommand command{syntax->kind, lineNumber, {}, {}};
+        if (std::string message = parseArguments(*syntax, rest, command); !message.empty()) {
+            result.error = ScriptError{lineNumber, message};
+            return result;
+        }
+        result.commands.push_back(std::move(command));
+    }
+    return result;
+}
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+// Script driver: see script_driver.h.
+#include "engine/driver/script_driver.h"
+
+#include "engine/base/clock.h"
+#include "engine/driver/node_query.h"
+#include "engine/driver/scene_dump.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/key_code.h"
+#include "engine/input/text_input.h"
+#include "engine/scene/capture.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace eng {
+
+namespace {
+
+constexpr int kTouchId = 0;
+
+EventDispatcher& dispatcher() { return *Director::instance().getEventDispatcher(); }
+
+std::string absolute(const std::string& file) {
+    std::error_code ec;
+    auto path = std::filesystem::absolute(file, ec);
+    return ec ? file : path.string();
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, DriverHooks hooks)
+    : commands_(std::move(commands)), hooks_(std::move(hooks)) {}
+
+void ScriptDriver::fail(int line, const std::string& message) {
+    failure_ = "script:" + std::to_string(line) + ": " + message;
+    std::fprintf(stderr, "%s\n", failure_.c_str());
+    exitCode_ = 2;
+    over_ = true;
+    frames_.clear();
+}
+
+bool ScriptDriver::beforeFrame() {
+    // A shot asked for in an earlier frame reports here, once that frame was drawn.
+    if (shotFailure_ && !shotFailure_->empty()) fail(shotLine_, *shotFailure_);
+    while (!over_ && frames_.empty())
+        if (!startCommand()) over_ = true;
+    if (over_) return false;
+    auto step = std::move(frames_.front());
+    frames_.pop_front();
+    if (step) step();
+    return true;
+}
+
+void ScriptDriver::pressAndRelease(Vec2 at) {
+    frames_.push_back([at] { dispatcher().touch(TouchPhase::Began, kTouchId, at); });
+    frames_.push_back([at] { dispatcher().touch(TouchPhase::Ended, kTouchId, at); });
+}
+
+void ScriptDriver::drag(Vec2 from, Vec2 to, double seconds) {
+    int steps = std::max(1, static_cast<int>(std::lround(seconds * kFramesPerSecond)));
+    frames_.push_back([from] { dispatcher().touch(TouchPhase::Began, kTouchId, from); });
+    for (int i = 1; i <= steps; ++i) {
+        Vec2 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        bool last = i == steps;
+        frames_.push_back([at, last] {
+            dispatcher().touch(TouchPhase::Moved, kTouchId, at);
+            if (last) dispatcher().touch(TouchPhase::Ended, kTouchId, at);
+        });
+    }
+}
+
+void ScriptDriver::shot(int line, const std::string& file) {
+    shotFailure_ = std::make_shared<std::string>();
+    shotLine_ = line;
+    std::weak_ptr<std::string> report = shotFailure_;
+    captureScreen(
+        [report](bool ok, const std::string& path) {
+            if (auto failure = report.lock(); failure && !ok) *failure = "cannot write the picture " + path;
+        },
+        absolute(file));
+    frames_.push_back(nullptr);
+}
+
+void ScriptDriver::dump(int line, const std::string& file) {
+    std::string path = absolute(file);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << dumpScene(Director::instance().getRunningScene()) << '\n';
+    out.close();
+    if (!out) fail(line, "cannot write the dump " + path);
+}
+
+bool ScriptDriver::startCommand() {
+    if (next_ >= commands_.size()) return false;
+    const ScriptCommand& c = commands_[next_++];
+    using Kind = ScriptCommand::Kind;
+    switch (c.kind) {
+    case Kind::Wait: {
+        long frames = std::lround(c.numbers[0] * kFramesPerSecond);
+        if (frames == 0 && c.numbers[0] > 0) frames = 1;
+        for (long i = 0; i < frames; ++i) frames_.push_back(nullptr);
+        break;
+    }
+    case Kind::Skip:
+        Clock::instance().advance(c.numbers[0]);
+        break;
+    case Kind::Tap:
+        pressAndRelease({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
+        break;
+    case Kind::TapText: {
+        Node* node = findFrontmostWithText(Director::instance().getRunningScene(), c.text);
+        if (!node) {
+            fail(c.line, "no visible text \"" + c.text + "\"");
+            return false;
+        }
+        pressAndRelease(worldCentre(*node));
+        break;
+    }
+    case Kind::Drag:
+        drag({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])},
+             {static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3])}, c.numbers[4]);
+        break;
+    case Kind::Key:
+        frames_.push_back([] {
+            dispatcher().key(KeyCode::Back, true);
+            dispatcher().key(KeyCode::Back, false);
+        });
+        break;
+    case Kind::Type:
+        if (!TextInput::instance().insertText(c.text)) {
+            fail(c.line, "type: no text input has the focus");
+            return false;
+        }
+        frames_.push_back(nullptr);
+        break;
+    case Kind::Background:
+        if (hooks_.background) hooks_.background();
+        break;
+    case Kind::Foreground:
+        if (hooks_.foreground) hooks_.foreground();
+        break;
+    case Kind::Shot:
+        shot(c.line, c.text);
+        break;
+    case Kind::Dump:
+        dump(c.line, c.text);
+        if (over_) return false;
+        break;
+    case Kind::Quit:
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+// Screen capture of the running scene to a PNG file.
+//
+//   eng::captureScreen([](bool ok, const std::string& path) { ... }, "capscreen.png");
+//
+// A relative file name is put in the writable directory. The picture is read
+// right after the next frame is drawn, and the callback runs then, on the main
+// thread. Without a renderer the callback reports failure.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct SDL_Surface;
+
+namespace eng {
+
+void captureScreen(std::function<void(bool ok, const std::string& path)> done, const std::string& filename);
+
+// Writes a surface as PNG through a temporary file and a rename, so a reader never sees half a file.
+bool savePng(SDL_Surface* surface, const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,112 @@
+// Textures and their cache: see texture.h.
+#include "engine/scene/texture.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/renderer.h"
+#include "engine/services/file_utils.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_set>
+
+namespace eng {
+
+namespace {
+
+std::unordered_set<Texture*>& liveTextures() {
+    static auto* live = new std::unordered_set<Texture*>();
+    return *live;
+}
+
+void initImageLoader() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+// The renderers draw fastest from 32-bit ARGB with straight alpha.
+SDL_Surface* toArgb(SDL_Surface* surface) {
+    return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+}
+
+}  // namespace
+
+Texture::Texture(SDL_Surface* ownedSurface) : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h) {
+    liveTextures().insert(this);
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    if (gpu_) SDL_DestroyTexture(gpu_);
+    SDL_FreeSurface(surface_);
+}
+
+Texture* Texture::createFromFile(const std::string& fullPath) {
+    initImageLoader();
+    auto bytes = FileUtils::instance().readBytes(fullPath);
+    if (!bytes || bytes->empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!decoded) return nullptr;
+    SDL_Surface* argb = toArgb(decoded);
+    SDL_FreeSurface(decoded);
+    if (!argb) return nullptr;
+    Texture* texture = autoreleased(new Texture(argb));
+    texture->path_ = fullPath;
+    return texture;
+}
+
+Texture* Texture::createFromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* argb = toArgb(surface);
+    return argb ? autoreleased(new Texture(argb)) : nullptr;
+}
+
+SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
+    if (gpu_ && gpuOwner_ == renderer.id()) return gpu_;
+    if (gpu_) SDL_DestroyTexture(gpu_);
+    gpu_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
+    gpuOwner_ = renderer.id();
+    if (gpu_) SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    return gpu_;
+}
+
+void Texture::forgetRenderer(uint64_t rendererId) {
+    for (Texture* t : liveTextures())
+        if (t->gpu_ && t->gpuOwner_ == rendererId) {
+            SDL_DestroyTexture(t->gpu_);
+            t->gpu_ = nullptr;
+            t->gpuOwner_ = 0;
+        }
+}
+
+TextureCache& TextureCache::instance() {
+    static auto* cache = new TextureCache();
+    return *cache;
+}
+
+Texture* TextureCache::addImage(const std::string& file) {
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        log::warning("Picture not found: %s", file.c_str());
+        return nullptr;
+    }
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    Texture* texture = Texture::createFromFile(path);
+    if (!texture) {
+        log::warning("Picture cannot be decoded: %s (%s)", file.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    textures_.emplace(path, RefPtr<Texture>(texture));
+    return texture;
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace eng

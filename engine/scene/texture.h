@@ -1,0 +1,66 @@
+// Pictures in memory. A Texture keeps its pixels as an SDL surface and makes
+// the renderer's copy when first drawn, so pictures load (and know their size)
+// before any renderer exists. The cache shares textures by full path.
+//
+//   eng::Texture* t = eng::TextureCache::instance().addImage("TL/tl_bg.png");  // null when missing
+//   eng::Texture* made = eng::Texture::createFromSurface(surface);             // labels, generated art
+#pragma once
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class Renderer;
+
+class Texture : public Ref {
+public:
+    // Decodes a PNG or JPEG file (a full path); null when it cannot be read.
+    static Texture* createFromFile(const std::string& fullPath);
+    // Copies the surface's pixels; the caller keeps its surface.
+    static Texture* createFromSurface(SDL_Surface* surface);
+    ~Texture() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    const std::string& getPath() const { return path_; }
+    SDL_Surface* surface() const { return surface_; }
+
+    // The renderer's copy, made on first use.
+    SDL_Texture* sdlTexture(Renderer& renderer);
+    // Called by a renderer that goes away: its copies die with it.
+    static void forgetRenderer(uint64_t rendererId);
+
+private:
+    explicit Texture(SDL_Surface* ownedSurface);
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* gpu_ = nullptr;
+    uint64_t gpuOwner_ = 0;
+    int width_ = 0, height_ = 0;
+    std::string path_;
+};
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+    // Looks the name up through the file search paths; logs one line naming
+    // the file and gives null when it is missing or unreadable.
+    Texture* addImage(const std::string& file);
+    // Drops textures nobody else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t size() const { return textures_.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace eng

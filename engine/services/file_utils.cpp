@@ -1,0 +1,115 @@
+// File lookup through search paths, whole-file reads, the writable directory
+// and atomic whole-file writes (see file_utils.h).
+#include "engine/services/file_utils.h"
+
+#include "engine/base/log.h"
+#include "engine/services/atomic_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// The XDG data home, as desktop applications keep their data.
+std::string defaultWritablePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return withSlash(xdg) + "heartline/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(home) + ".local/share/heartline/";
+    return withSlash(fs::temp_directory_path().string()) + "heartline/";
+}
+
+template <typename Container>
+std::optional<Container> readWhole(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Container data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils files;
+    return files;
+}
+
+FileUtils::FileUtils() {
+    std::error_code ec;
+    resourceRoot_ = withSlash(fs::current_path(ec).string());
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withSlash(dir); }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string entry = withSlash(path);
+    for (const std::string& existing : searchPaths_)
+        if (existing == entry) return;
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), std::move(entry));
+    else
+        searchPaths_.push_back(std::move(entry));
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    searchPaths_.clear();
+    for (std::string& path : paths) addSearchPath(path);
+}
+
+std::string FileUtils::fullPathForFilename(std::string_view name) const {
+    if (name.empty()) return {};
+    std::string given(name);
+    if (given.front() == '/') return isRegularFile(given) ? given : std::string();
+    if (isRegularFile(given)) return given;
+    for (const std::string& searchPath : searchPaths_) {
+        std::string base = searchPath.front() == '/' ? searchPath : resourceRoot_ + searchPath;
+        std::string candidate = base + given;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    if (std::string underRoot = resourceRoot_ + given; isRegularFile(underRoot)) return underRoot;
+    return {};
+}
+
+bool FileUtils::isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::string> FileUtils::readText(std::string_view name) const {
+    return readWhole<std::string>(fullPathForFilename(name));
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readBytes(std::string_view name) const {
+    return readWhole<std::vector<uint8_t>>(fullPathForFilename(name));
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+
+std::string FileUtils::writablePath() const {
+    std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) log::error("FileUtils: cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+    return dir;
+}
+
+bool FileUtils::writeFile(const std::string& path, std::string_view bytes) const {
+    return atomic_file::replace(path, bytes);
+}
+
+}  // namespace eng

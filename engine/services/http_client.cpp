@@ -1,0 +1,259 @@
+// The libcurl worker behind HttpClient (see http_client.h): one multi handle
+// drives every transfer, so a stalled server never holds up the others.
+#include "engine/services/http_client.h"
+
+#include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <strings.h>
+
+namespace eng {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+
+const char* methodName(HttpMethod method) {
+    switch (method) {
+        case HttpMethod::Get: return "GET";
+        case HttpMethod::Post: return "POST";
+        case HttpMethod::Put: return "PUT";
+        case HttpMethod::Delete: return "DELETE";
+    }
+    return "GET";
+}
+
+// The URL as it may appear in the log: no credentials, no query, no fragment.
+std::string loggableUrl(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    size_t authority = url.find("://");
+    authority = authority == std::string_view::npos ? 0 : authority + 3;
+    size_t pathStart = url.find('/', authority);
+    size_t at = url.substr(0, pathStart).rfind('@');
+    if (at == std::string_view::npos || at < authority) return std::string(url);
+    return std::string(url.substr(0, authority)) + std::string(url.substr(at + 1));
+}
+
+bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string trim(std::string_view text) {
+    size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+struct Transfer {
+    HttpRequest request;
+    HttpClient::Limits limits;
+    HttpResponse response;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool overLimit = false;
+
+    ~Transfer() {
+        curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer->response.body.size() + bytes > transfer->limits.maxBodyBytes) {
+        transfer->overLimit = true;
+        return 0;  // aborts the transfer
+    }
+    transfer->response.body.append(data, bytes);
+    return bytes;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    // Each response of a redirect chain starts with its status line: keep the last one's headers.
+    if (line.substr(0, 5) == "HTTP/") {
+        transfer->response.headers.clear();
+    } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+// Empty when the easy handle is ready, else why the request cannot be sent.
+std::string configure(Transfer& t) {
+    const HttpRequest& request = t.request;
+    for (const auto& [name, value] : request.headers) {
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
+            return "invalid header";
+        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    }
+    // A POST body goes at once instead of after a second's wait for "100 Continue".
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    t.easy = curl_easy_init();
+    if (!t.easy || !t.headers) return "out of memory";
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.limits.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t.limits.totalTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    if (request.method != HttpMethod::Get) {
+        if (request.method != HttpMethod::Post) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(request.method));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+    }
+    return {};
+}
+
+std::string errorText(const Transfer& t, CURLcode code) {
+    if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED)
+        return "response body larger than " + std::to_string(t.limits.maxBodyBytes) + " bytes";
+    if (t.errorBuffer[0]) return t.errorBuffer;
+    return curl_easy_strerror(code);
+}
+
+}  // namespace
+
+std::string HttpResponse::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+    return {};
+}
+
+HttpClient& HttpClient::instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() {
+    // Built before this object, so they outlive it and its worker at exit.
+    MainThreadQueue::instance();
+    log::debug("HttpClient: %s", curl_version());
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::setLimits(const Limits& limits) {
+    std::lock_guard lock(mutex_);
+    limits_ = limits;
+}
+
+HttpClient::Limits HttpClient::limits() const {
+    std::lock_guard lock(mutex_);
+    return limits_;
+}
+
+void HttpClient::send(HttpRequest request) {
+    std::lock_guard lock(mutex_);
+    if (!worker_.joinable()) startWorkerLocked();
+    queued_.emplace_back(std::move(request), limits_);
+    ++unfinished_;
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::startWorkerLocked() {
+    stopping_ = false;
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { run(); });
+}
+
+void HttpClient::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return unfinished_ == 0; });
+}
+
+void HttpClient::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!worker_.joinable()) return;
+        stopping_ = true;
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    }
+    worker_.join();
+    std::lock_guard lock(mutex_);
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = nullptr;
+    worker_ = std::thread();
+    queued_.clear();
+    unfinished_ = 0;
+    idle_.notify_all();
+}
+
+void HttpClient::run() {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    std::vector<std::unique_ptr<Transfer>> active;
+
+    auto finish = [&](Transfer* t, CURLcode code) {
+        HttpResponse& response = t->response;
+        response.tag = t->request.tag;
+        if (t->easy) curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &response.status);
+        if (code != CURLE_OK) response.error = errorText(*t, code);
+        const std::string url = loggableUrl(t->request.url);
+        if (response.error.empty())
+            log::debug("HttpClient: %s %s [%s] -> %ld", methodName(t->request.method), url.c_str(),
+                       response.tag.c_str(), response.status);
+        else
+            log::warning("HttpClient: %s %s [%s] failed: %s", methodName(t->request.method), url.c_str(),
+                         response.tag.c_str(), response.error.c_str());
+        if (t->request.callback)
+            MainThreadQueue::instance().post(
+                [callback = std::move(t->request.callback), response = std::move(response)] { callback(response); });
+        std::lock_guard lock(mutex_);
+        --unfinished_;
+        if (unfinished_ == 0) idle_.notify_all();
+    };
+
+    for (;;) {
+        std::deque<std::pair<HttpRequest, Limits>> incoming;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            incoming.swap(queued_);
+        }
+        for (auto& [request, limits] : incoming) {
+            auto t = std::make_unique<Transfer>();
+            t->request = std::move(request);
+            t->limits = limits;
+            if (std::string problem = configure(*t); !problem.empty()) {
+                std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "%s", problem.c_str());
+                finish(t.get(), CURLE_BAD_FUNCTION_ARGUMENT);
+                continue;
+            }
+            curl_multi_add_handle(multi, t->easy);
+            active.push_back(std::move(t));
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, message->easy_handle);
+            finish(t, code);
+            std::erase_if(active, [t](const std::unique_ptr<Transfer>& p) { return p.get() == t; });
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
+}
+
+}  // namespace eng

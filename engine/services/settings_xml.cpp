@@ -1,0 +1,203 @@
+// The settings XML: written by hand in one pass (it runs after every save),
+// read with pugixml (see settings_xml.h for the format and the escapes).
+#include "engine/services/settings_xml.h"
+
+#include "engine/base/log.h"
+#include "engine/base/utf8.h"
+
+#include <charconv>
+#include <pugixml.hpp>
+
+namespace eng::settings_xml {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+bool mustEscape(char32_t codePoint) {
+    return codePoint < 0x20 || codePoint == 0x7F || codePoint == 0xFFFE || codePoint == 0xFFFF;
+}
+
+void appendByteEscape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 15]);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Appends bytes with the byte escapes of the header; with xml also the XML
+// escapes, so a flush builds the file in one pass without a document tree.
+void appendEscaped(std::string& out, std::string_view bytes, bool xml) {
+    auto plain = [](unsigned char c) {
+        return c >= 0x20 && c < 0x7F && c != '\\' && c != '<' && c != '>' && c != '&' && c != '"';
+    };
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t run = pos;
+        while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
+        out.append(bytes.data() + pos, run - pos);
+        pos = run;
+        if (pos == bytes.size()) break;
+        const unsigned char byte = static_cast<unsigned char>(bytes[pos]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++pos;
+            switch (byte) {
+                case '\\': out += "\\\\"; break;
+                case '<': out += xml ? "&lt;" : "<"; break;
+                case '>': out += xml ? "&gt;" : ">"; break;
+                case '&': out += xml ? "&amp;" : "&"; break;
+                case '"': out += xml ? "&quot;" : "\""; break;
+            }
+            continue;
+        }
+        const size_t start = pos;
+        const char32_t codePoint = utf8::next(bytes, pos);
+        const std::string_view sequence = bytes.substr(start, pos - start);
+        const bool invalid = codePoint == utf8::kReplacement && sequence != "\xEF\xBF\xBD";
+        if (invalid || mustEscape(codePoint))
+            for (char b : sequence) appendByteEscape(out, static_cast<unsigned char>(b));
+        else
+            out.append(sequence);
+    }
+}
+
+template <typename Number>
+std::string numberText(Number value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+template <typename Number>
+bool parseNumber(const char* text, Number& value) {
+    const char* end = text + std::char_traits<char>::length(text);
+    auto result = std::from_chars(text, end, value);
+    return result.ec == std::errc() && result.ptr == end && result.ptr != text;
+}
+
+struct EntryWriter {
+    std::string& out;
+
+    void operator()(const std::string& key, bool value) const { withValue("boolean", key, value ? "true" : "false"); }
+    void operator()(const std::string& key, int value) const { withValue("int", key, numberText(value)); }
+    void operator()(const std::string& key, float value) const { withValue("float", key, numberText(value)); }
+    void operator()(const std::string& key, double value) const { withValue("double", key, numberText(value)); }
+    void operator()(const std::string& key, const std::string& value) const {
+        open("string", key);
+        out += '>';
+        appendEscaped(out, value, true);
+        out += "</string>\n";
+    }
+
+    void open(const char* type, const std::string& key) const {
+        out += "    <";
+        out += type;
+        out += " name=\"";
+        appendEscaped(out, key, true);
+        out += '"';
+    }
+    void withValue(const char* type, const std::string& key, std::string_view text) const {
+        open(type, key);
+        out += " value=\"";
+        out += text;
+        out += "\" />\n";
+    }
+};
+
+// One entry into values; an empty result, else what is wrong with it.
+std::string readEntry(pugi::xml_node node, Values& values) {
+    const std::string_view type = node.name();
+    pugi::xml_attribute name = node.attribute("name");
+    if (!name) return "<" + std::string(type) + "> without a name";
+    std::string key = unescape(name.value());
+    if (type == "string") {
+        for (pugi::xml_node child : node.children())
+            if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+                return "<string> \"" + key + "\" holds markup";
+        values[key] = unescape(node.text().get());
+        return {};
+    }
+    const char* text = node.attribute("value").value();
+    bool ok = false;
+    if (type == "boolean") {
+        ok = std::string_view(text) == "true" || std::string_view(text) == "false";
+        if (ok) values[key] = std::string_view(text) == "true";
+    } else if (type == "int") {
+        int value = 0;
+        if ((ok = parseNumber(text, value))) values[key] = value;
+    } else if (type == "float") {
+        float value = 0;
+        if ((ok = parseNumber(text, value))) values[key] = value;
+    } else if (type == "double") {
+        double value = 0;
+        if ((ok = parseNumber(text, value))) values[key] = value;
+    } else {
+        // Other shared-preferences types (<long>, <set>, <null>) are never written here.
+        log::warning("SettingsStore: skipping <%s> entry \"%s\"", node.name(), key.c_str());
+        return {};
+    }
+    if (!ok) return "<" + std::string(type) + "> \"" + key + "\" has the value \"" + text + "\"";
+    return {};
+}
+
+}  // namespace
+
+std::string escape(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    appendEscaped(out, bytes, false);
+    return out;
+}
+
+std::string unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out.push_back('\\');
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hexValue(text[i + 2]) >= 0 &&
+                   hexValue(text[i + 3]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 2]) << 4 | hexValue(text[i + 3])));
+            i += 3;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string write(const Values& values) {
+    std::string out;
+    out.reserve(64 * values.size() + 128);
+    out += "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n";
+    if (values.empty()) return out += "<map />\n";
+    out += "<map>\n";
+    EntryWriter entry{out};
+    for (const auto& [key, value] : values)
+        std::visit([&](const auto& v) { entry(key, v); }, value);
+    out += "</map>\n";
+    return out;
+}
+
+std::string read(std::string_view xml, Values& values) {
+    pugi::xml_document document;
+    // Whitespace-only string values (a lone pcdata child) must survive.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
+    if (!parsed) return std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+    pugi::xml_node map = document.document_element();
+    if (std::string_view(map.name()) != "map") return "the root element is <" + std::string(map.name()) + ">, not <map>";
+    for (pugi::xml_node node : map.children()) {
+        if (node.type() != pugi::node_element) continue;
+        if (std::string problem = readEntry(node, values); !problem.empty()) return problem;
+    }
+    return {};
+}
+
+}  // namespace eng::settings_xml

@@ -1,0 +1,42 @@
+// The settings file's text form: Android shared-preferences XML.
+//
+//   <?xml version='1.0' encoding='utf-8' standalone='yes' ?>
+//   <map>
+//       <string name="gender">M</string>
+//       <int name="count" value="3" />
+//       <boolean name="seen" value="true" />
+//       <float name="volume" value="0.5" />
+//       <double name="ratio" value="0.1" />
+//   </map>
+//
+// Keys and string values may hold any bytes. XML cannot carry control
+// characters, invalid UTF-8 or U+FFFE/U+FFFF, and parsers fold tabs and line
+// breaks in attributes, so keys and string values are escaped before the
+// usual XML escaping: every byte below 0x20, 0x7F, every byte that is not part
+// of valid UTF-8 and the bytes of U+FFFE/U+FFFF become "\xHH" (two upper-case
+// hex digits), and a backslash becomes "\\". Everything else, including any
+// readable non-ASCII text, is written as it is. Reading undoes exactly these
+// two forms; any other backslash is kept as it stands, so files written by
+// other tools read back unchanged.
+#pragma once
+
+#include "engine/services/settings_store.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng::settings_xml {
+
+using Values = std::map<std::string, SettingsStore::Value, std::less<>>;
+
+std::string escape(std::string_view bytes);
+std::string unescape(std::string_view text);
+
+std::string write(const Values& values);
+// Fills values from the file's text. Returns an empty text on success, else
+// why the text is not a settings file (values is then unspecified).
+std::string read(std::string_view xml, Values& values);
+
+}  // namespace eng::settings_xml

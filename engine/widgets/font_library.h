@@ -1,0 +1,94 @@
+// TrueType fonts for labels: one Font per file and size, with its glyph
+// metrics and glyph pictures cached, so that laying a label out again only
+// reads tables.
+//
+//   eng::Font* font = eng::FontLibrary::instance().font("fonts/HiraProW3.otf", 27);
+//   float advance = font->glyph(U'あ').advance;      // 27 at size 27
+//   eng::Texture* picture = font->glyphTexture(U'あ');  // white, tinted when drawn
+//
+// The two Hiragino names the screens use resolve to Debian's Noto Sans CJK
+// Regular and Bold when the artworks folder has no file of that name. A font
+// collection opens on its "Noto Sans CJK SC" face (simplified Chinese forms),
+// never on its first face, which has the Japanese forms. A missing or
+// unreadable file falls back to the default CJK font with one log line.
+#pragma once
+
+#include "engine/base/ref.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+class Texture;
+
+struct GlyphMetrics {
+    float advance = 0;
+    // Left edge of the ink relative to the pen; a glyph picture starts at
+    // min(0, minX) from the pen, because the rasteriser shifts ink that
+    // reaches left of the pen into the picture.
+    float minX = 0;
+};
+
+class Font {
+public:
+    Font(TTF_Font* ttf, std::string path, int size);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    int size() const { return size_; }
+    const std::string& path() const { return path_; }
+    // Distance between the tops of two lines, and the height of a glyph picture.
+    float lineSkip() const { return lineSkip_; }
+    float height() const { return height_; }
+
+    const GlyphMetrics& glyph(char32_t codePoint);
+    // White picture of the glyph, as tall as height(); null for an empty one.
+    Texture* glyphTexture(char32_t codePoint);
+
+private:
+    TTF_Font* ttf_;
+    std::string path_;
+    int size_;
+    float lineSkip_;
+    float height_;
+    std::unordered_map<char32_t, GlyphMetrics> metrics_;
+    std::unordered_map<char32_t, RefPtr<Texture>> textures_;
+};
+
+class FontLibrary {
+public:
+    static constexpr const char* kRegularCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    static constexpr const char* kBoldCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    static constexpr const char* kPreferredFamily = "Noto Sans CJK SC";
+
+    static FontLibrary& instance();
+
+    // The font for a file name as the screens give it (looked up through the
+    // file search paths) at a size in design units; null only when not even
+    // the default font can be opened.
+    Font* font(std::string_view file, float size);
+    // Full path a file name resolves to (after the fallbacks).
+    std::string resolve(std::string_view file);
+    // Forgets every font and glyph (tests).
+    void clear();
+
+private:
+    FontLibrary();
+    // Face index of the preferred family in a file, -1 when the file cannot be opened.
+    long faceIndex(const std::string& path);
+    std::unique_ptr<Font> open(const std::string& path, int size);
+
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
+    std::map<std::string, long, std::less<>> faces_;
+    std::map<std::string, std::string, std::less<>> resolved_;
+};
+
+}  // namespace eng

@@ -1,0 +1,190 @@
+// Script parsing, option parsing, and whole headless runs of the demo through the driver.
+#include "engine/backend/application.h"
+#include "engine/backend/options.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/driver/demo_scene.h"
+#include "engine/driver/script.h"
+
+#include <rapidjson/document.h>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace eng;
+using Kind = ScriptCommand::Kind;
+
+TEST(ScriptParse, EveryCommandWithCommentsAndBlankLines) {
+    ParsedScript s = parseScript(
+        "# a comment\n"
+        "\n"
+        "wait 1.5   # trailing comment\n"
+        "skip 3600\r\n"
+        "tap 320 480\n"
+        "  tap-text   Start  \n"
+        "drag 10 20 30 40 0.5\n"
+        "key back\n"
+        "type  two words\n"
+        "background\nforeground\n"
+        "shot out/a.png\n"
+        "dump a.json\n"
+        "quit");
+    ASSERT_FALSE(s.error) << s.error->message;
+    ASSERT_EQ(s.commands.size(), 12u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Wait);
+    EXPECT_EQ(s.commands[0].numbers, (std::vector<double>{1.5}));
+    EXPECT_EQ(s.commands[0].line, 3);
+    EXPECT_EQ(s.commands[1].numbers, (std::vector<double>{3600}));
+    EXPECT_EQ(s.commands[2].numbers, (std::vector<double>{320, 480}));
+    EXPECT_EQ(s.commands[3].text, "Start");
+    EXPECT_EQ(s.commands[4].numbers, (std::vector<double>{10, 20, 30, 40, 0.5}));
+    EXPECT_EQ(s.commands[6].text, " two words");  // type keeps its blanks
+    EXPECT_EQ(s.commands[9].text, "out/a.png");
+    EXPECT_EQ(s.commands[11].kind, Kind::Quit);
+}
+
+TEST(ScriptParse, BadLinesNameTheirLineNumber) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* fragment;
+    };
+    for (Case c : {Case{"wait 1\njump 3\n", 2, "unknown command 'jump'"}, Case{"tap 1\n", 1, "tap takes 2 numbers"},
+                   Case{"\n\nwait soon\n", 3, "'soon' is not a number"}, Case{"wait -1\n", 1, "seconds >= 0"},
+                   Case{"key home\n", 1, "unknown key"}, Case{"tap-text   \n", 1, "needs a text"},
+                   Case{"shot a.jpg\n", 1, ".png"}, Case{"quit now\n", 1, "no arguments"},
+                   Case{"drag 1 2 3 4\n", 1, "5 numbers"}}) {
+        ParsedScript s = parseScript(c.script);
+        ASSERT_TRUE(s.error) << c.script;
+        EXPECT_EQ(s.error->line, c.line) << c.script;
+        EXPECT_NE(s.error->message.find(c.fragment), std::string::npos) << s.error->message;
+    }
+}
+
+TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
+    std::string error;
+    auto o = parseOptions({"--headless", "--script", "s.txt", "--frame", "768x1024", "--data-dir", "/tmp/d",
+                           "--lang", "zh-CN", "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7",
+                           "--config", "c.json"},
+                          error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->script, "s.txt");
+    EXPECT_EQ(o->frame, Size(768, 1024));
+    EXPECT_EQ(o->dataDir, "/tmp/d");
+    EXPECT_EQ(o->lang, "zh-CN");
+    EXPECT_EQ(o->clockStart, 1700000000);
+    EXPECT_EQ(o->timeScale, 60);
+    EXPECT_EQ(o->seed, 7);
+    EXPECT_EQ(o->config, "c.json");
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--frame", "640"}, {"--frame", "0x0"}, {"--seed"}, {"--time-scale", "-2"}, {"--bogus"},
+             {"--clock-start", "soon"}}) {
+        error.clear();
+        EXPECT_FALSE(parseOptions(bad, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+namespace {
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("engine_driver_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        log::setEchoToStderr(false);
+    }
+    void TearDown() override {
+        log::setEchoToStderr(true);
+        std::filesystem::remove_all(dir_);
+    }
+    int run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::string path = (dir_ / "test.script").string();
+        std::ofstream(path) << script;
+        std::vector<std::string> args{"--headless", "--script", path, "--data-dir", (dir_ / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        DemoApp app;
+        return Application::main(app, args);
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(HeadlessRun, TapsShotsAndDumpsTheDemo) {
+    log::Capture capture;
+    int status = run("wait 0.5\ntap 320 300\nkey back\nshot " + file("demo.png") + "\ndump " + file("demo.json") +
+                     "\n");
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(capture.contains("Demo: square tapped 1 times"));
+    EXPECT_TRUE(capture.contains("Demo: back key"));
+
+    SDL_Surface* shot = IMG_Load(file("demo.png").c_str());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->w, 640);  // the headless default frame
+    EXPECT_EQ(shot->h, 1386);
+    SDL_FreeSurface(shot);
+
+    std::ifstream in(file("demo.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(text.str().c_str()).HasParseError());
+    EXPECT_STREQ(doc["type"].GetString(), "DemoScene");
+    bool foundSquare = false;
+    for (const auto& child : doc["children"].GetArray()) {
+        if (!child.HasMember("name") || std::string(child["name"].GetString()) != "square") continue;
+        foundSquare = true;
+        EXPECT_EQ(child["position"][0].GetDouble(), 320);
+        EXPECT_EQ(child["position"][1].GetDouble(), 300);
+        EXPECT_EQ(child["anchor"][0].GetDouble(), 0.5);
+        EXPECT_EQ(child["size"][0].GetDouble(), 64);
+        EXPECT_EQ(child["scale"][0].GetDouble(), 2.5);
+        EXPECT_EQ(child["z"].GetInt(), 5);
+        EXPECT_TRUE(child["visible"].GetBool());
+        EXPECT_EQ(child["opacity"].GetInt(), 255);
+        EXPECT_TRUE(child["children"].IsArray());
+    }
+    EXPECT_TRUE(foundSquare);
+}
+
+TEST_F(HeadlessRun, TheVirtualClockAdvancesByFramesAndSkips) {
+    ASSERT_EQ(run("wait 2\nskip 3600\nquit\nwait 100\n", {"--clock-start", "1000000"}), 0);
+    // 2 s of frames (plus the frame of quitting at most) and the skip.
+    EXPECT_NEAR(Clock::instance().nowSeconds(), 1000000 + 3600 + 2, 0.05);
+}
+
+TEST_F(HeadlessRun, FailuresStopWithStatusTwo) {
+    struct Case {
+        std::string script;
+        std::string fragment;
+    };
+    for (const Case& c : {Case{"wait 0.1\nfly away\n", "script:2: unknown command"},
+                          Case{"wait 0.1\n\ntap-text Nowhere\nwait 1\n", "script:3: no visible text \"Nowhere\""},
+                          Case{"type hello\n", "script:1: type: no text input"},
+                          Case{"dump /nonexistent-dir/x.json\n", "script:1: cannot write the dump"}}) {
+        testing::internal::CaptureStderr();
+        int status = run(c.script);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << c.script;
+        EXPECT_NE(err.find(c.fragment), std::string::npos) << err;
+    }
+}
+
+TEST_F(HeadlessRun, AnUnreadableScriptOrABadOptionIsRefused) {
+    DemoApp app;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Application::main(app, {"--headless", "--script", file("missing.script")}), 2);
+    EXPECT_EQ(Application::main(app, {"--frame", "wide"}), 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot read the script"), std::string::npos);
+    EXPECT_NE(err.find("bad value 'wide' for --frame"), std::string::npos);
+}

@@ -1,0 +1,246 @@
+#include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/services/http_client.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using eng::HttpClient;
+using eng::HttpMethod;
+using eng::HttpRequest;
+using eng::HttpResponse;
+
+const std::string kSecret = "Basic aGVhcnRsaW5lOnMzY3JldA==";
+
+// A port on 127.0.0.1 that nothing listens on.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new httplib::Server;
+        server->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Reply", "yes");
+            res.set_content("hello", "text/plain");
+        });
+        server->Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Echo-Name", req.get_header_value("X-Name"));
+            res.set_header("X-Echo-Type", req.get_header_value("Content-Type"));
+            res.status = 201;
+            res.set_content(req.body, "application/octet-stream");
+        });
+        server->Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = req.get_header_value("Authorization") == kSecret ? 200 : 401;
+        });
+        server->Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(stallMutex);
+            stallReleased.wait(lock, [] { return released; });
+            res.set_content("late", "text/plain");
+        });
+        server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(5000, 'b'), "text/plain");
+        });
+        server->Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 10; ++i) sink.write(std::string(500, 'c').data(), 500);
+                sink.done();
+                return true;
+            });
+        });
+        server->Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        // Bound and listening from here on: connections wait in the backlog until the loop runs.
+        port = server->bind_to_any_port("127.0.0.1");
+        serverThread = new std::thread([] { server->listen_after_bind(); });
+        eng::log::setEchoToStderr(false);
+    }
+
+    static void TearDownTestSuite() {
+        releaseStalls();
+        HttpClient::instance().shutdown();
+        server->stop();
+        serverThread->join();
+        delete serverThread;
+        delete server;
+        eng::log::setEchoToStderr(true);
+    }
+
+    void SetUp() override {
+        HttpClient::Limits limits;
+        limits.connectTimeout = 2000ms;
+        limits.totalTimeout = 5000ms;
+        HttpClient::instance().setLimits(limits);
+    }
+
+    static void releaseStalls() {
+        std::lock_guard lock(stallMutex);
+        released = true;
+        stallReleased.notify_all();
+    }
+
+    static std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    // Sends, waits for the worker and runs the main-thread queue, as a frame would.
+    static HttpResponse exchange(HttpRequest request) {
+        HttpResponse received;
+        bool called = false;
+        request.callback = [&](const HttpResponse& response) {
+            received = response;
+            called = true;
+        };
+        HttpClient::instance().send(std::move(request));
+        HttpClient::instance().waitIdle();
+        EXPECT_FALSE(called) << "the callback ran before the main thread drained its queue";
+        eng::MainThreadQueue::instance().drain();
+        EXPECT_TRUE(called);
+        return received;
+    }
+
+    static HttpRequest get(const std::string& path, const std::string& tag = "t") {
+        HttpRequest request;
+        request.url = url(path);
+        request.tag = tag;
+        return request;
+    }
+
+    static inline httplib::Server* server = nullptr;
+    static inline std::thread* serverThread = nullptr;
+    static inline int port = 0;
+    static inline std::mutex stallMutex;
+    static inline std::condition_variable stallReleased;
+    static inline bool released = false;
+};
+
+TEST_F(HttpClientTest, GetDeliversStatusHeadersBodyAndTag) {
+    HttpResponse response = exchange(get("/hello", "greeting"));
+    EXPECT_TRUE(response.succeeded()) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.tag, "greeting");
+    EXPECT_EQ(response.body, "hello");
+    EXPECT_EQ(response.header("x-reply"), "yes");
+}
+
+TEST_F(HttpClientTest, PostRoundTripsHeadersAndBinaryBody) {
+    HttpRequest request = get("/echo");
+    request.method = HttpMethod::Post;
+    request.headers = {{"X-Name", "Hana"}, {"Content-Type", "application/json"}};
+    request.body = std::string("{\"a\":1}\0\xFF tail", 14);
+    HttpResponse response = exchange(request);
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, request.body);
+    EXPECT_EQ(response.header("X-Echo-Name"), "Hana");
+    EXPECT_EQ(response.header("X-Echo-Type"), "application/json");
+}
+
+TEST_F(HttpClientTest, NotFoundIsAResponseNotASuccess) {
+    HttpResponse response = exchange(get("/nowhere"));
+    EXPECT_EQ(response.status, 404);
+    EXPECT_TRUE(response.error.empty());
+    EXPECT_FALSE(response.succeeded());
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowedAndKeepsTheLastHeaders) {
+    HttpResponse response = exchange(get("/redirect"));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "hello");
+    EXPECT_EQ(response.header("Location"), "");
+}
+
+TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
+    HttpClient::Limits limits;
+    limits.connectTimeout = 2000ms;
+    limits.totalTimeout = 300ms;
+    limits.maxBodyBytes = 1000;
+    HttpClient::instance().setLimits(limits);
+
+    HttpRequest closed;
+    closed.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    HttpRequest badHeader = get("/hello");
+    badHeader.headers = {{"X-Injected", "a\r\nHost: elsewhere"}};
+    HttpRequest otherScheme = get("/hello");
+    otherScheme.url = "file:///etc/passwd";
+    struct Case { const char* what; HttpRequest request; const char* error; };
+    const Case cases[] = {
+        {"closed port", closed, "onnect"},
+        {"stall past the total time-out", get("/stall"), "timed out"},
+        {"body over the cap, announced", get("/big"), "larger than 1000 bytes"},
+        {"body over the cap, chunked", get("/big-chunked"), "larger than 1000 bytes"},
+        {"header with a line break", badHeader, "invalid header"},
+        {"scheme other than http", otherScheme, ""},
+        {"not a URL", HttpRequest{HttpMethod::Get, "::", "", {}, "", nullptr}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpResponse response = exchange(c.request);
+        EXPECT_FALSE(response.succeeded());
+        EXPECT_FALSE(response.error.empty());
+        EXPECT_NE(response.error.find(c.error), std::string::npos) << response.error;
+    }
+}
+
+TEST_F(HttpClientTest, AStalledRequestDoesNotHoldUpOthers) {
+    HttpClient::Limits limits = HttpClient::instance().limits();
+    limits.totalTimeout = 500ms;
+    HttpClient::instance().setLimits(limits);
+    std::vector<std::string> order;
+    HttpRequest stalled = get("/stall", "stalled");
+    stalled.callback = [&](const HttpResponse& r) { order.push_back(r.tag); };
+    HttpRequest quick = get("/hello", "quick");
+    quick.callback = [&](const HttpResponse& r) { order.push_back(r.tag); };
+    HttpClient::instance().send(std::move(stalled));
+    HttpClient::instance().send(std::move(quick));
+    HttpClient::instance().waitIdle();
+    eng::MainThreadQueue::instance().drain();
+    EXPECT_EQ(order, (std::vector<std::string>{"quick", "stalled"}));
+}
+
+TEST_F(HttpClientTest, CredentialsNeverReachTheLog) {
+    eng::log::Capture capture;
+    HttpRequest ok = get("/auth?token=s3cret-query");
+    ok.headers = {{"Authorization", kSecret}};
+    EXPECT_EQ(exchange(ok).status, 200);
+    HttpRequest failing;
+    failing.url = "http://heartline:s3cret@127.0.0.1:" + std::to_string(closedPort()) + "/x?token=s3cret-query";
+    failing.headers = {{"Authorization", kSecret}};
+    EXPECT_FALSE(exchange(failing).succeeded());
+    ASSERT_FALSE(capture.lines().empty());
+    for (const std::string& line : capture.lines()) {
+        EXPECT_EQ(line.find("aGVhcnRsaW5l"), std::string::npos) << line;
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    }
+}
+
+TEST_F(HttpClientTest, ShutdownAbandonsRunningTransfersAndTheClientStartsAgain) {
+    HttpClient::Limits limits = HttpClient::instance().limits();
+    limits.totalTimeout = 60000ms;
+    HttpClient::instance().setLimits(limits);
+    bool called = false;
+    HttpRequest stalled = get("/stall");
+    stalled.callback = [&](const HttpResponse&) { called = true; };
+    HttpClient::instance().send(std::move(stalled));
+    HttpClient::instance().shutdown();
+    eng::MainThreadQueue::instance().drain();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(exchange(get("/hello")).body, "hello");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Drawing through the headless backend: sprites with opacity and tint, z-order,
+// clipping and the screen capture, checked on the pixels of the written PNG.
+#include "engine_fixture.h"
+
+#include "engine/backend/backend.h"
+#include "engine/base/log.h"
+#include "engine/scene/capture.h"
+#include "engine/scene/renderer.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
+#include "engine/services/file_utils.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+using namespace eng;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel pixelAt(SDL_Surface* s, int x, int y) {
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+void expectPixel(SDL_Surface* s, int x, int y, Pixel want) {
+    Pixel got = pixelAt(s, x, y);
+    EXPECT_NEAR(got.r, want.r, 2) << "at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, 2) << "at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, 2) << "at " << x << "," << y;
+}
+
+class RenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("engine_render_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        backend_ = createHeadlessBackend({200, 300});
+        ASSERT_TRUE(backend_);
+        director().setRenderer(&backend_->renderer());
+        director().setFrameSize(backend_->frameSize());
+        director().setDesignResolutionSize(400, 600, ResolutionPolicy::FixedWidth);  // two units a pixel
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        director().setRenderer(nullptr);
+        backend_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // A white picture written as a PNG file, loaded the way the game loads pictures.
+    std::string whitePng(int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        std::string path = (dir_ / "white.png").string();
+        EXPECT_TRUE(savePng(s, path));
+        SDL_FreeSurface(s);
+        return path;
+    }
+    SDL_Surface* shoot() {
+        std::string path = (dir_ / "shot.png").string();
+        bool ok = false;
+        std::string written;
+        captureScreen([&](bool success, const std::string& p) { ok = success, written = p; }, path);
+        frames(1);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(written, path);
+        return IMG_Load(path.c_str());
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, SpritesDrawWithTintOpacityAndZOrder) {
+    Scene* scene = runScene();
+    std::string white = whitePng(40, 40);
+    Sprite* red = Sprite::create(white);
+    ASSERT_EQ(red->getContentSize(), Size(40, 40));
+    red->setColor({255, 0, 0});
+    red->setPosition(100, 100);  // 80..120 design units: pixels 40..60 across, 240..260 down
+    scene->addChild(red, 2);
+    Sprite* halfGreen = Sprite::create(white);
+    halfGreen->setColor({0, 255, 0});
+    halfGreen->setPosition(120, 100);
+    halfGreen->setOpacity(128);
+    scene->addChild(halfGreen, 1);  // below the red one
+    Node* fadedParent = Node::create();
+    fadedParent->setOpacity(128);
+    scene->addChild(fadedParent, 3);
+    Sprite* blue = Sprite::create(white);
+    blue->setColor({0, 0, 255});
+    blue->setPosition(300, 500);
+    blue->setScale(0.5f);
+    fadedParent->addChild(blue);
+
+    SDL_Surface* shot = shoot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->w, 200);
+    EXPECT_EQ(shot->h, 300);
+    expectPixel(shot, 50, 250, {255, 0, 0});      // red covers the green
+    expectPixel(shot, 65, 250, {0, 128, 0});      // green (pixels 50..70) at half opacity over black
+    expectPixel(shot, 150, 50, {0, 0, 128});      // blue under a half-opaque parent
+    expectPixel(shot, 156, 50, {0, 0, 0});        // scaled to 20 units = pixels 145..155
+    expectPixel(shot, 5, 5, {0, 0, 0});
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(RenderTest, ClippingAndRectanglesFollowTheDesignMapping) {
+    Renderer& r = backend_->renderer();
+    r.setMapping(0.5f, {0, 0}, {200, 300});
+    r.clear();
+    r.pushClip({0, 0, 100, 100});
+    r.fillRect(Affine::identity(), {0, 0, 400, 600}, {255, 255, 0, 255});
+    r.popClip();
+    SDL_Surface* pixels = r.readPixels();
+    ASSERT_TRUE(pixels);
+    expectPixel(pixels, 10, 290, {255, 255, 0});  // bottom-left corner, inside the clip
+    expectPixel(pixels, 60, 290, {0, 0, 0});      // right of it
+    expectPixel(pixels, 10, 240, {0, 0, 0});      // above it
+    SDL_FreeSurface(pixels);
+}
+
+TEST_F(RenderTest, AMissingPictureGivesAnEmptySpriteAndOneLogLine) {
+    log::setEchoToStderr(false);
+    log::Capture capture;
+    Sprite* sprite = Sprite::create("nowhere/missing_picture.png");
+    log::setEchoToStderr(true);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains("nowhere/missing_picture.png"));
+    runScene()->addChild(sprite);
+    frames(1);  // drawing it is harmless
+}
+
+TEST_F(RenderTest, ChangingThePictureResizesTheSpriteAndTheCacheSharesTextures) {
+    std::string white = whitePng(40, 40);
+    Sprite* a = Sprite::create(white);
+    Sprite* b = Sprite::create(white);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    std::string wide = (dir_ / "wide.png").string();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(savePng(s, wide));
+    SDL_FreeSurface(s);
+    EXPECT_TRUE(a->setTexture(wide));
+    EXPECT_EQ(a->getContentSize(), Size(30, 10));
+    EXPECT_EQ(a->pictureName(), wide);
+}
+
+TEST_F(RenderTest, CaptureWithoutARendererReportsFailure) {
+    director().setRenderer(nullptr);
+    bool called = false, ok = true;
+    log::setEchoToStderr(false);
+    captureScreen([&](bool success, const std::string&) { called = true, ok = success; }, (dir_ / "x.png").string());
+    frames(1);
+    log::setEchoToStderr(true);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(ok);
+}

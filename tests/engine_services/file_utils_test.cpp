@@ -1,0 +1,100 @@
+#include "engine/services/file_utils.h"
+
+#include "engine/base/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::FileUtils;
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("heartline_files_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        for (const char* d : {"artworks/TL", "override/TL", "other"}) fs::create_directories(root / d);
+        put("artworks/TL/tl_bg.png", "base");
+        put("override/TL/tl_bg.png", "override");
+        put("artworks/only_here.txt", std::string("bytes\0\xFF", 7));
+        put("other/abs.txt", "absolute");
+        saved = {files.resourceRoot(), files.searchPaths()};
+        files.setResourceRoot(root.string());
+        files.setSearchPaths({"artworks"});
+    }
+    void TearDown() override {
+        files.setResourceRoot(saved.first);
+        files.setSearchPaths(saved.second);
+        fs::remove_all(root);
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
+
+    fs::path root;
+    FileUtils& files = FileUtils::instance();
+    std::pair<std::string, std::vector<std::string>> saved;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
+    EXPECT_EQ(files.fullPathForFilename("TL/tl_bg.png"), (root / "artworks/TL/tl_bg.png").string());
+    files.addSearchPath("override", true);
+    EXPECT_EQ(files.readText("TL/tl_bg.png"), "override");
+    files.addSearchPath("override");  // already there: no duplicate
+    EXPECT_EQ(files.searchPaths().size(), 2u);
+    files.addSearchPath((root / "other").string());  // absolute search path
+    EXPECT_EQ(files.readText("abs.txt"), "absolute");
+}
+
+TEST_F(FileUtilsTest, AbsoluteMissingAndFolderNames) {
+    EXPECT_EQ(files.fullPathForFilename((root / "other/abs.txt").string()), (root / "other/abs.txt").string());
+    EXPECT_EQ(files.fullPathForFilename((root / "other/none.txt").string()), "");
+    EXPECT_EQ(files.fullPathForFilename("TL/none.png"), "");
+    EXPECT_EQ(files.fullPathForFilename("TL"), "");  // a folder is not a file
+    EXPECT_EQ(files.fullPathForFilename(""), "");
+    EXPECT_FALSE(files.isFileExist("TL/none.png"));
+    EXPECT_TRUE(files.isFileExist("only_here.txt"));
+    EXPECT_FALSE(files.readText("TL/none.png").has_value());
+    EXPECT_FALSE(files.readBytes("").has_value());
+}
+
+TEST_F(FileUtilsTest, ReadsBytesExactly) {
+    auto bytes = files.readBytes("only_here.txt");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, (std::vector<uint8_t>{'b', 'y', 't', 'e', 's', 0, 0xFF}));
+    EXPECT_EQ(files.readText("only_here.txt")->size(), 7u);
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedAndWritesReplaceWholeFiles) {
+    files.setWritablePath((root / "data/deeper").string());
+    const std::string dir = files.writablePath();
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(fs::is_directory(dir));
+    const std::string path = dir + "houseads.png";
+    ASSERT_TRUE(files.writeFile(path, std::string(100000, 'a')));
+    ASSERT_TRUE(files.writeFile(path, "short"));
+    EXPECT_EQ(files.readText(path), "short");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    eng::log::setEchoToStderr(false);
+    EXPECT_FALSE(files.writeFile(dir + "missing/x.png", "x"));
+    eng::log::setEchoToStderr(true);
+    files.setWritablePath("");
+}
+
+TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string previous = old ? old : "";
+    ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+    files.setWritablePath("");
+    EXPECT_EQ(files.writablePath(), (root / "xdg/heartline/").string());
+    if (old) ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

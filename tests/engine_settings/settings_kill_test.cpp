@@ -1,0 +1,99 @@
+// A process killed at any instant while it saves leaves a complete file.
+#include "engine/base/log.h"
+#include "engine/services/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::SettingsStore;
+
+constexpr int kEntries = 300;
+
+// Generation g writes every entry with g in it, so a file mixing two saves shows.
+std::string valueFor(int generation, int entry) {
+    return "generation " + std::to_string(generation) + " entry " + std::to_string(entry) + " " +
+           std::string(static_cast<size_t>(entry % 50), '&');
+}
+
+// Writes one byte to done after each save.
+[[noreturn]] void saveForever(const std::string& path, int firstGeneration, int done) {
+    SettingsStore& store = SettingsStore::instance();
+    store.open(path);
+    for (int generation = firstGeneration;; ++generation) {
+        store.setInt("generation", generation);
+        for (int entry = 0; entry < kEntries; ++entry)
+            store.setString("entry" + std::to_string(entry), valueFor(generation, entry));
+        store.flush();
+        if (::write(done, "s", 1) != 1) ::_exit(1);
+    }
+}
+
+// The generation the file holds, or -1 when it is not one complete save.
+int checkComplete(const std::string& path) {
+    SettingsStore& store = SettingsStore::instance();
+    store.open(path);
+    const int generation = store.getInt("generation", -1);
+    if (generation < 0 || store.entries().size() != kEntries + 1) return -1;
+    for (int entry = 0; entry < kEntries; ++entry)
+        if (store.getString("entry" + std::to_string(entry)) != valueFor(generation, entry)) return -1;
+    return generation;
+}
+
+TEST(SettingsStoreKill, EveryKillLeavesTheOldOrTheNewFile) {
+    const fs::path dir = fs::temp_directory_path() / ("heartline_kill_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "settings.xml").string();
+    eng::log::setEchoToStderr(false);
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> savesFirst(0, 2);
+    std::uniform_int_distribution<int> delayMicros(0, 2000);
+    int lastGeneration = -1;
+    int advanced = 0;
+    for (int round = 0; round < 300; ++round) {
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(done[0]);
+            saveForever(path, lastGeneration + 1, done[1]);
+        }
+        ::close(done[1]);
+        // Let a few saves complete, then kill at a random instant of the next ones:
+        // the random moment is the point of the test, not a wait for a result.
+        char byte;
+        for (int saves = savesFirst(random); saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        ::close(done[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (!fs::exists(path)) {
+            ASSERT_EQ(lastGeneration, -1) << "the file vanished in round " << round;
+            continue;
+        }
+        const int generation = checkComplete(path);
+        ASSERT_GE(generation, 0) << "torn file in round " << round;
+        ASSERT_GE(generation, lastGeneration) << "older contents came back in round " << round;
+        if (generation != lastGeneration) ++advanced;
+        lastGeneration = generation;
+    }
+    EXPECT_GT(advanced, 100) << "the children hardly ever finished a save; the test proved little";
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos);
+    eng::log::setEchoToStderr(true);
+    fs::remove_all(dir);
+}
+
+}  // namespace
