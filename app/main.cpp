@@ -1,8 +1,50 @@
-// The heartline executable. For now it shows the engine's demo scene through
-// the common run modes (window, or --headless --script FILE).
-#include "engine/driver/demo_scene.h"
+// The heartline executable: the game, and its tools as subcommands.
+//   heartline [options]            the game (a window, or --headless --script FILE)
+//   heartline save ...             the save inspector
+//   heartline sim ...              the conversation simulator
+#include "app/game_app.h"
+#include "conversation/content_library.h"
+#include "engine/backend/application.h"
+#include "engine/base/log.h"
+#include "engine/services/file_utils.h"
+#include "platform/jni_desktop.h"
+#include "tools/save_tool.h"
+#include "tools/sim_tool.h"
+
+#include <string_view>
+
+namespace {
+
+// The desktop's platform set-up around the game's own launch: the Java side
+// that the phone would have, and the content check that stops a broken build
+// at start rather than mid-conversation.
+class DesktopGameApp : public GameApp {
+public:
+    bool applicationDidFinishLaunching() override {
+        const eng::Application* app = eng::Application::getInstance();
+        jni::DesktopJavaSettings java;
+        java.writableDir = eng::FileUtils::instance().writablePath();
+        if (app->options().frame) {
+            java.frameWidth = static_cast<int>(app->options().frame->width);
+            java.frameHeight = static_cast<int>(app->options().frame->height);
+        }
+        java.timeScale = app->options().timeScale;
+        java.openExternally = !app->isHeadless();
+        jni::startDesktopJavaSide(java);
+
+        // Each problem is logged with its file and field.
+        eng::FileUtils::instance().addSearchPath("content");
+        if (!loadGameContent().empty()) return false;
+        return GameApp::applicationDidFinishLaunching();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    eng::DemoApp app;
+    if (argc > 1 && std::string_view(argv[1]) == "save") return runSaveTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);
+    eng::log::debug("main: application init");
+    DesktopGameApp app;
     return eng::Application::main(app, argc, argv);
 }

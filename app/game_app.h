@@ -1,0 +1,29 @@
+// GameApp: the application delegate. Launch sets the 640 x 960 design
+// resolution (fixed width on phones, fixed height on tablets, whose frame is
+// less than 1.5 times as tall as wide), builds the game context in release
+// mode and runs the splash. Going to the background pauses ads and audio and
+// schedules the reminders; returning resumes them, may offer the weekly
+// social dialog and counts the returns that request an interstitial.
+//
+//   GameApp app;
+//   return eng::Application::main(app, argc, argv);
+#pragma once
+
+#include "engine/backend/application.h"
+#include "engine/scene/director.h"
+
+class GameApp : public eng::ApplicationDelegate {
+public:
+    struct ContextAttributes {
+        int red, green, blue, alpha, depth, stencil;
+    };
+    static constexpr ContextAttributes kContextAttributes{8, 8, 8, 8, 24, 8};
+
+    // Fixed height when h / w < 1.5 (a tablet), else fixed width.
+    static eng::ResolutionPolicy policyForFrame(eng::Size frame);
+
+    void initContextAttributes() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};

@@ -1,0 +1,41 @@
+// Lock release between conversations.
+#include "conversation/lock_release.h"
+
+#include "app/game.h"
+#include "conversation/message_manager.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+
+namespace {
+
+messageManager* releasingPartner(const messageManager& waiting, std::span<messageManager* const> conversations) {
+    const int partner = waiting.getQLockData("unlockName");
+    const Game* game = Game::getInstance();
+    for (size_t slot = 0; slot < conversations.size() && slot < static_cast<size_t>(Game::kPartnerCount); ++slot)
+        if (game->appearOrder[slot] == partner) return conversations[slot];
+    return nullptr;
+}
+
+}  // namespace
+
+bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> conversations) {
+    if (waiting.appearStatus != 2) return false;
+    const messageManager* partner = releasingPartner(waiting, conversations);
+    if (!partner) return false;
+    int target = waiting.getQLockData("unlockQ");
+    if (target < 0) target = partner->questionCount;
+    if (partner->questionNumber < target - 1) return false;
+
+    DataManager& data = *DataManager::getInstance();
+    if (waiting.getQLockData("lockQ") == 0) {
+        // It had not started: it counts as appeared from now on.
+        Game* game = Game::getInstance();
+        game->contCount += 1;
+        const std::string key = keys::contNum(waiting.genderCode);
+        if (data.loadData(key, 0, true) < game->contCount) data.saveData(key, game->contCount, true);
+    }
+    waiting.appearStatus = 1;
+    data.saveData(keys::qLock(waiting.genderCode, waiting.characterIndex), false, true);
+    data.saveData(keys::lockNoti(waiting.genderCode, waiting.characterIndex), false, true);
+    return true;
+}

@@ -1,0 +1,34 @@
+// Starts the desktop's Java side: an embedded Java VM with the game's own
+// com.lumivorex.gameengine.CommonFunction (built into java/classes next to the
+// executable), given the facts it reports as system properties. Without Java
+// on the machine this logs one line and the bridge gives neutral results.
+//
+//   jni::DesktopJavaSettings java;
+//   java.writableDir = eng::FileUtils::instance().writablePath();
+//   java.frameWidth = 450; java.frameHeight = 975;
+//   java.openExternally = !headless;
+//   jni::startDesktopJavaSide(java);  // once, on the main thread, before the launch
+#pragma once
+
+#include <string>
+
+namespace jni {
+
+struct DesktopJavaSettings {
+    std::string packageName = "com.lumivorex.heartline";
+    std::string packageVersion = "1.0.0";
+    std::string writableDir;  // where shares are written; the working folder when empty
+    int frameWidth = 450;     // the window's frame, for the tablet test
+    int frameHeight = 975;
+    double timeScale = 1;  // game seconds per wall-clock second (reminder delays)
+    // False in headless runs and tests: nothing is opened or shown on the desktop.
+    bool openExternally = true;
+    std::string classPath;  // empty: java/classes next to the executable
+};
+
+bool startDesktopJavaSide(const DesktopJavaSettings& settings);
+
+// The java/classes folder beside the running executable; "" when there is none.
+std::string classesNextToExecutable();
+
+}  // namespace jni

@@ -1,0 +1,138 @@
+#include "platform/jni_runtime.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "engine/base/log.h"
+
+namespace jni {
+namespace {
+
+constexpr const char* kDebianLibjvm = "/usr/lib/jvm/java-17-openjdk-amd64/lib/server/libjvm.so";
+
+std::atomic<JavaVM*> g_vm{nullptr};
+std::atomic<bool> g_reported{false};
+
+// Logs why there is no VM, once per process.
+void reportMissing(const std::string& why) {
+    if (!g_reported.exchange(true)) eng::log::warning("Java bridge: %s; Java calls give empty results", why.c_str());
+}
+
+struct ThreadAttachment {
+    JavaVM* vm = nullptr;
+    ~ThreadAttachment() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local ThreadAttachment t_attachment;
+
+std::string firstExisting(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths)
+        if (std::filesystem::exists(p)) return p;
+    return {};
+}
+
+using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
+
+CreateJavaVM loadCreateFunction(const std::string& libjvm) {
+    void* handle = dlopen(libjvm.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    return reinterpret_cast<CreateJavaVM>(dlsym(handle, "JNI_CreateJavaVM"));
+}
+
+}  // namespace
+
+void useJavaVM(JavaVM* vm) { g_vm = vm; }
+
+std::vector<std::string> libjvmCandidates(const char* javaHome) {
+    std::vector<std::string> out;
+    if (javaHome && *javaHome) out.push_back(std::string(javaHome) + "/lib/server/libjvm.so");
+    out.push_back(kDebianLibjvm);
+    return out;
+}
+
+bool startEmbeddedJvm(const EmbeddedJvmOptions& options) {
+    if (g_vm) {
+        eng::log::warning("Java bridge: a Java VM already runs in this process");
+        return false;
+    }
+    std::string libjvm =
+        options.libjvmPath.empty() ? firstExisting(libjvmCandidates(std::getenv("JAVA_HOME"))) : options.libjvmPath;
+    CreateJavaVM create = libjvm.empty() ? nullptr : loadCreateFunction(libjvm);
+    if (!create) {
+        reportMissing(libjvm.empty() ? "no libjvm found" : "cannot load " + libjvm);
+        return false;
+    }
+    std::vector<std::string> texts{"-Djava.class.path=" + options.classPath};
+    texts.insert(texts.end(), options.options.begin(), options.options.end());
+    std::vector<JavaVMOption> vmOptions(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) vmOptions[i].optionString = texts[i].data();
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    if (create(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+        reportMissing("the Java VM of " + libjvm + " did not start");
+        return false;
+    }
+    g_vm = vm;
+    eng::log::info("Java bridge: Java VM started from %s", libjvm.c_str());
+    return true;
+}
+
+bool available() { return g_vm != nullptr; }
+
+JNIEnv* env() {
+    JavaVM* vm = g_vm;
+    if (!vm) {
+        reportMissing("no Java VM");
+        return nullptr;
+    }
+    JNIEnv* env = nullptr;
+    jint status = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (status == JNI_OK) return env;
+    if (status != JNI_EDETACHED || vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+        return nullptr;
+    t_attachment.vm = vm;
+    return env;
+}
+
+jclass findClass(JNIEnv* env, const char* name) {
+    static std::mutex mutex;
+    static std::map<std::string, jclass> classes;
+    std::lock_guard lock(mutex);
+    if (auto it = classes.find(name); it != classes.end()) return it->second;
+    jclass local = env->FindClass(name);
+    if (!local) {
+        clearException(env);
+        return nullptr;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (global) classes.emplace(name, global);
+    return global;
+}
+
+bool clearException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return false;
+    env->ExceptionClear();
+    return true;
+}
+
+}  // namespace jni
+
+#if defined(__ANDROID__)
+// The application's Java side loads the library; the VM comes with it.
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    jni::useJavaVM(vm);
+    return JNI_VERSION_1_6;
+}
+#endif

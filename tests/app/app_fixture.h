@@ -1,0 +1,48 @@
+// A fresh game state per test: the settings store on its own folder, the
+// clock on virtual time, an English device, the source tree's localisation
+// files and the built artworks, URL opening switched to a harmless command, and the director at a
+// 640 x 960 frame with no scene. The game context is made once per process
+// (as in the game); tests set what they need on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
+#include "engine/services/device.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/settings_store.h"
+#include "platform/localized_string.h"
+#include "storage/settings_file.h"
+
+class AppTest : public ::testing::Test {
+protected:
+    static constexpr int64_t kNow = 1700000000;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-app-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        storage::openSettingsStore(dir);
+        eng::Clock::instance().useVirtualTime(kNow);
+        eng::Device::instance().setLanguage("en");
+        eng::Device::instance().setOpenCommand({"true"});
+        eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
+        eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+        resetLocalizedStrings();
+        eng::Director::instance().reset();
+        eng::Director::instance().setFrameSize({640, 960});
+    }
+    void TearDown() override {
+        eng::Director::instance().reset();
+        std::filesystem::remove_all(dir);
+    }
+    eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
+
+    std::string dir;
+};

@@ -1,0 +1,143 @@
+// The simulator over the fixture content: under each policy both lists run to
+// their endings, every message, mail and story log arrives exactly once and
+// in order, and the events come in time order in the documented form.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "conversation/content_library.h"
+#include "conversation_harness.h"
+#include "tools/conversation_sim.h"
+#include "tools/sim_tool.h"
+
+namespace {
+
+class SimTest : public ConversationTest {
+protected:
+    std::vector<SimEvent> run(const std::string& gender, SimPolicy policy, bool speedup = false) {
+        resetWorld(gender);
+        SimOptions options;
+        options.policy = policy;
+        options.speedup = speedup;
+        std::vector<SimEvent> events;
+        ConversationSim sim(options);
+        sim.run([&events](const SimEvent& e) { events.push_back(e); });
+        return events;
+    }
+};
+
+struct PartnerLog {
+    std::vector<int> questions, mails, mailsRead, stories;
+    std::vector<std::string> ends;
+    int locks = 0, unlocks = 0;
+};
+
+std::map<int, PartnerLog> byPartner(const std::vector<SimEvent>& events) {
+    std::map<int, PartnerLog> logs;
+    for (const SimEvent& e : events) {
+        PartnerLog& p = logs[e.partner];
+        if (e.event == "question") p.questions.push_back(e.q);
+        if (e.event == "mail") p.mails.push_back(*e.mail);
+        if (e.event == "mailRead") p.mailsRead.push_back(*e.mail);
+        if (e.event == "story") p.stories.push_back(*e.log);
+        if (e.event == "end") p.ends.push_back(e.kind);
+        if (e.event == "lock") ++p.locks;
+        if (e.event == "unlock") ++p.unlocks;
+    }
+    return logs;
+}
+
+std::vector<int> upTo(int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(i);
+    return v;
+}
+
+TEST_F(SimTest, BothListsRunToGoodEndingsWithEveryEventOnce) {
+    for (const char* gender : {"M", "F"}) {
+        for (SimPolicy policy : {SimPolicy::Favourable, SimPolicy::Neutral}) {
+            const std::vector<SimEvent> events = run(gender, policy);
+            int64_t last = 0;
+            for (const SimEvent& e : events) {
+                ASSERT_GE(e.t, last) << "time order";
+                last = e.t;
+            }
+            const auto logs = byPartner(events);
+            for (int i = 0; i < 10; ++i) {
+                const ScriptContent& s = ContentLibrary::instance().script(gender, i);
+                const PartnerLog& p = logs.at(i);
+                const std::string who = std::string(gender) + std::to_string(i);
+                EXPECT_EQ(p.questions, upTo(static_cast<int>(s.questions.size()))) << who;
+                EXPECT_EQ(p.mails, upTo(static_cast<int>(s.mails.size()))) << who;
+                EXPECT_EQ(p.mailsRead, upTo(static_cast<int>(s.mails.size()))) << who;
+                EXPECT_EQ(p.stories, upTo(static_cast<int>(s.stories.size()))) << who;
+                EXPECT_EQ(p.ends, std::vector<std::string>{"good"}) << who;
+                EXPECT_EQ(p.locks, p.unlocks) << who;
+                EXPECT_EQ(p.locks, s.lock ? 1 : 0) << who;
+            }
+        }
+    }
+}
+
+TEST_F(SimTest, UnfavourableAnswersEndBadlyAndLeaveTheirWaitersLocked) {
+    const auto logs = byPartner(run("M", SimPolicy::Unfavourable));
+    for (int i : {0, 2, 3, 4, 5, 7, 9}) EXPECT_EQ(logs.at(i).ends, std::vector<std::string>{"bad"}) << i;
+    EXPECT_EQ(logs.at(0).questions, upTo(2)) << "50 - 30 - 30: two answers";
+    EXPECT_TRUE(logs.at(1).ends.empty()) << "waits for partner 0, which ended at question 2";
+    EXPECT_EQ(logs.at(1).unlocks, 0);
+}
+
+TEST_F(SimTest, SpeedUpAndRandomAnswersStillFinish) {
+    const auto fast = run("F", SimPolicy::Favourable, true);
+    const auto slow = run("F", SimPolicy::Favourable, false);
+    EXPECT_LT(fast.back().t, slow.back().t);
+    for (const SimEvent& e : fast)
+        if (e.event == "question" && e.readWait && *e.readWait > 0) {
+            EXPECT_LE(*e.readWait, 45);
+        }
+
+    const auto logs = byPartner(run("M", SimPolicy::Random));
+    std::set<std::string> kinds;
+    for (const auto& [partner, log] : logs) {
+        EXPECT_LE(log.ends.size(), 1u) << partner;
+        for (const std::string& k : log.ends) kinds.insert(k);
+    }
+    EXPECT_FALSE(kinds.empty());
+}
+
+TEST_F(SimTest, EventsAsJsonLines) {
+    SimEvent e;
+    e.t = 125;
+    e.partner = 3;
+    e.event = "question";
+    e.q = 4;
+    e.motion = 70;
+    e.wait = 300;
+    e.readWait = 61;
+    e.text = "说 \"hi\"\n";
+    EXPECT_EQ(simEventJson(e, false),
+              R"({"t":125,"partner":3,"event":"question","q":4,"motion":70,"wait":300,"readWait":61})");
+    EXPECT_EQ(simEventJson(e, true),
+              R"({"t":125,"partner":3,"event":"question","q":4,"motion":70,"wait":300,"readWait":61,"text":"说 \"hi\"\n"})");
+    SimEvent end;
+    end.event = "end";
+    end.kind = "ordinary";
+    EXPECT_EQ(simEventJson(end, false), R"({"t":0,"partner":0,"event":"end","q":0,"motion":0,"kind":"ordinary"})");
+}
+
+TEST_F(SimTest, UsageErrorsExitWith2) {
+    const std::vector<std::vector<std::string>> bad = {
+        {}, {"--gender", "X"}, {"--gender"}, {"--gender", "M", "--hours", "0"}, {"--gender", "M", "--policy", "kind"},
+        {"--gender", "M", "--seed", "1x"}, {"--gender", "M", "--what"},
+    };
+    for (const auto& args : bad) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runSimTool(static_cast<int>(argv.size()), argv.data()), 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("usage: heartline sim"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A fresh saved state for each test: the settings store on a file of its own
+// temporary folder, the clock on virtual time, the localisation files of the
+// source tree, the recording Java double emptied and the notification manager
+// made again (it reads its switch when made).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/notification_manager.h"
+#include "engine/base/clock.h"
+#include "engine/services/file_utils.h"
+#include "platform/localized_string.h"
+#include "recording_double.h"
+#include "storage/settings_file.h"
+
+class SavedStateTest : public testing::Test {
+protected:
+    static constexpr int64_t kNow = 1700000000;
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("heartline_platform_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        storage::openSettingsStore(dir_.string());
+        eng::Clock::instance().useVirtualTime(kNow);
+        eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
+        resetLocalizedStrings();
+        recording::reset();
+        NotificationManager::destroyInstance();
+    }
+    void TearDown() override {
+        NotificationManager::destroyInstance();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string settingsFile() const { return storage::settingsFilePath(dir_.string()); }
+
+private:
+    std::filesystem::path dir_;
+};

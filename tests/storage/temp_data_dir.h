@@ -1,0 +1,37 @@
+// A fresh data folder per test, with the settings store opened on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/services/settings_store.h"
+#include "storage/settings_file.h"
+
+class TempDataDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-storage-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        storage::openSettingsStore(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string settingsPath() const { return storage::settingsFilePath(dir); }
+    std::string fileText() const {
+        std::ifstream in(settingsPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Forgets memory and reads the file again, as a new process would.
+    void reopen() { storage::openSettingsStore(dir); }
+    eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
+
+    std::string dir;
+};

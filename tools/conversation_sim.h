@@ -1,0 +1,91 @@
+// A headless run of the ten conversations of one player gender from a first
+// start: the hub's stepping and lock release once per virtual second, and a
+// player who answers every ready question at once with the reply of a fixed
+// policy and reads every mail as soon as it arrives. Every event is handed to
+// a sink, in time order.
+//
+// The caller has set up the clock (virtual), an empty settings store, the
+// content and the game context's gender; `heartline sim` does all of that.
+//
+//   ConversationSim sim(options);
+//   sim.run([](const SimEvent& e) { puts(simEventJson(e, false).c_str()); });
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversation/message_manager.h"
+#include "engine/base/random.h"
+
+enum class SimPolicy { Favourable, Unfavourable, Neutral, Random };
+
+struct SimOptions {
+    int64_t seconds = 72 * 3600;  // how long the virtual clock runs
+    SimPolicy policy = SimPolicy::Favourable;
+    int64_t seed = 1;             // the player's random policy draws from its own generator
+    bool speedup = false;
+};
+
+struct SimEvent {
+    int64_t t = 0;     // seconds since the first start
+    int partner = 0;   // character index
+    std::string event; // appear, read, question, mail, mailRead, story, answer, lock, unlock, end
+    int q = 0;
+    int motion = 0;
+    std::optional<int> mail, log, slot, wait, readWait;
+    std::string kind;  // end: good, ordinary or bad
+    // Texts, printed with --text.
+    std::string name;
+    std::string text;
+    std::string sender;
+    std::vector<std::pair<std::string, std::string>> exchanges;
+};
+
+using SimSink = std::function<void(const SimEvent&)>;
+
+class ConversationSim {
+public:
+    explicit ConversationSim(const SimOptions& options);
+    ~ConversationSim();
+
+    // Builds the ten conversations (the first start) and runs the clock.
+    void run(const SimSink& sink);
+
+    // The conversations by appearance slot, for inspection after a run.
+    const messageManager& conversation(int slot) const { return *conversations_[slot]; }
+
+private:
+    struct Snapshot {
+        int appearStatus;
+        bool readMark;
+        bool isEnd;
+        int questionNumber;
+    };
+    static Snapshot snapshot(const messageManager& c);
+
+    void build();
+    void step();
+    void stepConversation(int slot);
+    void playerActs(int slot);
+    void reportAppearance(int slot, const Snapshot& before);
+    void reportChanges(int slot, const Snapshot& before, bool byPlayer);
+    void reportDelivery(int slot, const Snapshot& before);
+    int policySlot();
+    bool finished() const;
+    SimEvent event(int slot, const char* name, int q) const;
+    void emit(const SimEvent& e) const { (*sink_)(e); }
+
+    SimOptions options_;
+    eng::Rand48 policyRng_;
+    int64_t elapsed_ = 0;
+    std::unique_ptr<messageManager> conversations_[10];
+    messageManager* slots_[10] = {};
+    const SimSink* sink_ = nullptr;
+};
+
+// One event as a JSON object on one line (texts only with withText).
+std::string simEventJson(const SimEvent& e, bool withText);
