@@ -45,6 +45,8 @@ public:
 
     int size() const { return size_; }
     const std::string& path() const { return path_; }
+    // Family name of the opened face, e.g. "Noto Sans CJK SC".
+    std::string family() const;
     // Distance between the tops of two lines, and the height of a glyph picture.
     float lineSkip() const { return lineSkip_; }
     float height() const { return height_; }
@@ -72,8 +74,8 @@ public:
     static FontLibrary& instance();
 
     // The font for a file name as the screens give it (looked up through the
-    // file search paths) at a size in design units; null only when not even
-    // the default font can be opened.
+    // file search paths; an empty name is the default font) at a size in
+    // design units; null only when not even the default font can be opened.
     Font* font(std::string_view file, float size);
     // Full path a file name resolves to (after the fallbacks).
     std::string resolve(std::string_view file);

@@ -1,0 +1,171 @@
+// The web view stand-in: see web_view.h.
+#include "engine/widgets/web_view.h"
+
+#include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/driver/scene_dump.h"
+#include "engine/scene/renderer.h"
+#include "engine/services/http_client.h"
+#include "engine/widgets/html_page.h"
+#include "engine/widgets/label.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kBlankPage = "about:blank";
+constexpr float kTitleSize = 22;
+constexpr float kMargin = 10;
+constexpr Color4B kPanel{250, 250, 250, 255};
+constexpr Color4B kBorder{190, 190, 190, 255};
+constexpr Color4B kTitle{60, 60, 60, 255};
+
+// Addresses may carry device identifiers in their query; logs get the rest.
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+
+Color4B faded(Color4B c, uint8_t opacity) {
+    c.a = static_cast<uint8_t>(c.a * opacity / 255);
+    return c;
+}
+
+}  // namespace
+
+WebView* WebView::create() { return autoreleased(new WebView()); }
+
+WebView::WebView()
+    : titleLabel_(Label::createWithTTF("", "", kTitleSize, {}, TextHAlignment::Center, TextVAlignment::Center)) {
+    setTouchEnabled(true);
+    setClippingEnabled(true);
+    titleLabel_->setTextColor(kTitle);
+    Node::addChild(titleLabel_);
+}
+
+WebView::~WebView() = default;
+
+bool WebView::mayStart(const std::string& url) {
+    if (!shouldStart_) return true;
+    RefPtr<WebView> keep(this);
+    ShouldStartCallback call = shouldStart_;
+    return call(this, url);
+}
+
+void WebView::loadURL(const std::string& url) {
+    if (!mayStart(url)) return;
+    html_.clear();
+    fetch(url);
+}
+
+void WebView::fetch(const std::string& url) {
+    url_ = url;
+    loading_ = true;
+    uint64_t serial = ++serial_;
+    std::weak_ptr<bool> alive = alive_;
+    HttpRequest request;
+    request.url = url;
+    request.tag = "WebView";
+    request.callback = [this, alive, serial, url](const HttpResponse& response) {
+        if (alive.expired() || serial != serial_) return;
+        arrived(url, response.succeeded(), response.body);
+    };
+    HttpClient::instance().send(std::move(request));
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
+    std::string url = baseUrl.empty() ? kBlankPage : baseUrl;
+    if (!mayStart(url)) return;
+    url_ = url;
+    html_ = html;
+    loading_ = true;
+    uint64_t serial = ++serial_;
+    std::weak_ptr<bool> alive = alive_;
+    // Like a real view, the page is there at a later frame, not inside the call.
+    MainThreadQueue::instance().post([this, alive, serial, url, html] {
+        if (alive.expired() || serial != serial_) return;
+        arrived(url, true, html);
+    });
+}
+
+void WebView::reload() {
+    if (url_.empty()) return;
+    if (!html_.empty())
+        loadHTMLString(std::string(html_), url_ == kBlankPage ? std::string() : url_);
+    else
+        loadURL(std::string(url_));
+}
+
+void WebView::stopLoading() {
+    ++serial_;
+    loading_ = false;
+}
+
+void WebView::followFirstLink() {
+    if (firstLink_.empty()) return;
+    std::string link = firstLink_;
+    if (!mayStart(link)) return;
+    html_.clear();
+    fetch(link);
+}
+
+void WebView::arrived(const std::string& url, bool ok, const std::string& body) {
+    RefPtr<WebView> keep(this);
+    loading_ = false;
+    if (ok) {
+        show(body, url);
+        if (didFinish_) {
+            LoadCallback call = didFinish_;
+            call(this, url);
+        }
+        return;
+    }
+    log::info("WebView: cannot load %s", withoutQuery(url).c_str());
+    if (didFail_) {
+        LoadCallback call = didFail_;
+        call(this, url);
+    }
+}
+
+void WebView::show(const std::string& html, const std::string& url) {
+    HtmlPage page = readHtmlPage(html, url);
+    title_ = page.title;
+    firstLink_ = page.firstLink;
+    refreshPanel();
+}
+
+void WebView::setContentSize(Size size) {
+    Widget::setContentSize(size);
+    refreshPanel();
+}
+
+void WebView::refreshPanel() {
+    Size size = getContentSize();
+    titleLabel_->setString(title_.empty() ? url_ : title_);
+    titleLabel_->setDimensions(std::max(0.0f, size.width - 2 * kMargin), std::max(0.0f, size.height - kMargin));
+    titleLabel_->setPosition(size.width / 2, size.height / 2);
+}
+
+void WebView::releaseUpEvent() {
+    followFirstLink();
+    Widget::releaseUpEvent();
+}
+
+void WebView::draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) {
+    if (transparent_) return;
+    Size s = getContentSize();
+    renderer.fillRect(world, Rect({0, 0}, s), faded(kPanel, displayedOpacity));
+    Color4B border = faded(kBorder, displayedOpacity);
+    renderer.fillRect(world, Rect(0, 0, s.width, 2), border);
+    renderer.fillRect(world, Rect(0, s.height - 2, s.width, 2), border);
+    renderer.fillRect(world, Rect(0, 0, 2, s.height), border);
+    renderer.fillRect(world, Rect(s.width - 2, 0, 2, s.height), border);
+}
+
+void WebView::describe(DumpWriter& writer) const {
+    writer.field("url", std::string_view(url_));
+    writer.field("title", std::string_view(title_));
+    writer.field("loading", loading_);
+    writer.field("scripts", static_cast<int>(scripts_.size()));
+}
+
+}  // namespace eng

@@ -1,0 +1,95 @@
+// A stand-in for a browser view: loads its page over the HTTP client and
+// calls the navigation callbacks a phone's web view calls, so that ad slots
+// and the more-apps page behave as on the phone. It draws a panel with the
+// page's title (or its address); a tap on the panel follows the page's first
+// link, as a tap on an ad does.
+//
+//   auto* view = eng::WebView::create();
+//   view->setContentSize({600, 100});
+//   view->setOnShouldStartLoading([](eng::WebView*, const std::string& url) { return allowed(url); });
+//   view->setOnDidFinishLoading([](eng::WebView* v, const std::string&) { v->evaluateJS(zoom); });
+//   view->setOnDidFailLoading([](eng::WebView*, const std::string& url) { ... });
+//   view->loadURL("http://127.0.0.1:8080/ad/android/index.html");
+//
+// Every load (loadURL, loadHTMLString, reload, a followed link) first asks the
+// should-start callback; false cancels it. Then, at a later frame, comes
+// did-finish (a 2xx answer) or did-fail (anything else), on the main thread.
+// A newer load replaces one still under way; a view destroyed while loading
+// hears nothing more. Scripts are not run, only recorded.
+#pragma once
+
+#include "engine/widgets/widget.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Label;
+
+class WebView : public ui::Widget {
+public:
+    using ShouldStartCallback = std::function<bool(WebView*, const std::string& url)>;
+    using LoadCallback = std::function<void(WebView*, const std::string& url)>;
+
+    static WebView* create();
+    WebView();
+    ~WebView() override;
+
+    void loadURL(const std::string& url);
+    // baseUrl resolves the page's relative links; the load is asked for as about:blank without one.
+    void loadHTMLString(const std::string& html, const std::string& baseUrl = "");
+    void reload();
+    void stopLoading();
+    // Follows the page's first link, as a tap on the panel does.
+    void followFirstLink();
+
+    void evaluateJS(const std::string& script) { scripts_.push_back(script); }
+    const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+    void setScalesPageToFit(bool fit) { scalesPageToFit_ = fit; }
+    bool getScalesPageToFit() const { return scalesPageToFit_; }
+    void setBackgroundTransparent() { transparent_ = true; }
+
+    void setOnShouldStartLoading(ShouldStartCallback callback) { shouldStart_ = std::move(callback); }
+    void setOnDidFinishLoading(LoadCallback callback) { didFinish_ = std::move(callback); }
+    void setOnDidFailLoading(LoadCallback callback) { didFail_ = std::move(callback); }
+
+    const std::string& getUrl() const { return url_; }
+    const std::string& getTitle() const { return title_; }
+    const std::string& getFirstLink() const { return firstLink_; }
+    bool isLoading() const { return loading_; }
+
+    void setContentSize(Size size) override;
+    void draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) override;
+    const char* typeName() const override { return "WebView"; }
+    void describe(DumpWriter& writer) const override;
+
+protected:
+    void releaseUpEvent() override;
+
+private:
+    bool mayStart(const std::string& url);
+    void fetch(const std::string& url);
+    void show(const std::string& html, const std::string& url);
+    void arrived(const std::string& url, bool ok, const std::string& body);
+    void refreshPanel();
+
+    ShouldStartCallback shouldStart_;
+    LoadCallback didFinish_;
+    LoadCallback didFail_;
+    std::string url_;
+    std::string html_;  // of a page loaded from a string, for reload()
+    std::string title_;
+    std::string firstLink_;
+    std::vector<std::string> scripts_;
+    bool loading_ = false;
+    bool scalesPageToFit_ = false;
+    bool transparent_ = false;
+    uint64_t serial_ = 0;  // of the load under way; older answers are dropped
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Label* titleLabel_;
+};
+
+}  // namespace eng

@@ -1,0 +1,12 @@
+// The widget gallery program: every widget of the engine on one screen, with
+// Chinese and Latin text, for looking at and for end-to-end scripts.
+//
+//   widget_gallery                                   # in a window
+//   widget_gallery --headless --script gallery.script
+#include "engine/backend/application.h"
+#include "engine/widgets/gallery_scene.h"
+
+int main(int argc, char** argv) {
+    eng::GalleryApp app;
+    return eng::Application::main(app, argc, argv);
+}

@@ -1,0 +1,195 @@
+// TrueType labels with the CJK face the two screen fonts map to: line
+// counts at the boundaries that the chat layout relies on, box and
+// alignment, letters, and bad input.
+#include "widget_fixture.h"
+
+#include "engine/actions/interval_actions.h"
+#include "engine/base/log.h"
+#include "engine/scene/sprite.h"
+#include "engine/widgets/font_library.h"
+#include "engine/widgets/label.h"
+
+#include <string>
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kW3 = "fonts/HiraProW3.otf";
+constexpr const char* kW6 = "fonts/Hiragino Kaku Gothic ProN W6.otf";
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+int lines(const std::string& text, float width, float size = 27) {
+    return Label::createWithTTF(text, kW3, size, {width, 0})->getStringNumLines();
+}
+
+class LabelTest : public WidgetTest {};
+
+}  // namespace
+
+TEST_F(LabelTest, BothScreenFontsOpenTheSimplifiedChineseFace) {
+    for (const char* name : {kW3, kW6}) {
+        Font* font = FontLibrary::instance().font(name, 27);
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_EQ(font->family(), "Noto Sans CJK SC") << name;
+    }
+    EXPECT_NE(FontLibrary::instance().resolve(kW3), FontLibrary::instance().resolve(kW6));
+}
+
+TEST_F(LabelTest, LineCountsAtTheWrappingBoundaries) {
+    // At size 27 a kana or ideograph advances 27 units: 12 fit in 340, 13 do not.
+    struct Case {
+        std::string text;
+        float width;
+        int lines;
+    } cases[] = {
+        {repeat("あ", 12), 340, 1},
+        {repeat("あ", 13), 340, 2},
+        {repeat("中", 24), 340, 2},
+        {repeat("中", 25), 340, 3},
+        {repeat("あ", 12), 324, 1},         // exactly full
+        {repeat("あ", 12), 323, 2},         // one unit short
+        {repeat("あ", 30), 0, 1},           // no box width: no wrapping
+        {"", 340, 0},
+        {"第一行\n第二行", 340, 2},           // explicit breaks are kept
+        {"a\n", 340, 2},
+        {"\n\n", 340, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lines(c.text, c.width), c.lines) << c.text << " in " << c.width;
+}
+
+TEST_F(LabelTest, LatinWordsWrapWholeAndBlanksCountAsText) {
+    Font* font = FontLibrary::instance().font(kW3, 27);
+    float hello = 0;
+    for (char c : std::string("hello")) hello += font->glyph(static_cast<char32_t>(c)).advance;
+    float space = font->glyph(U' ').advance;
+    // "hello hello" fits exactly in its own width, and wraps as whole words one unit less.
+    float both = 2 * hello + space;
+    EXPECT_EQ(lines("hello hello", both), 1);
+    Label* split = Label::createWithTTF("hello hello", kW3, 27, {both - 1, 0});
+    ASSERT_EQ(split->getStringNumLines(), 2);
+    EXPECT_EQ(split->getLetter(6)->getPositionX(), split->getLetter(0)->getPositionX());  // second word starts a line
+    // A trailing blank is measured: the word plus its blank no longer fits.
+    EXPECT_EQ(lines("hello ", hello), 2);
+    EXPECT_EQ(Label::createWithTTF("ab  ", kW3, 27)->getContentSize().width,
+              Label::createWithTTF("ab", kW3, 27)->getContentSize().width + 2 * space);
+    // A word longer than the line is cut between letters.
+    EXPECT_EQ(lines(repeat("w", 40), 340), 3);
+}
+
+TEST_F(LabelTest, MixedChineseAndLatinBreaksBetweenIdeographsNotInsideWords) {
+    // 10 ideographs (270) then a word: the word does not fit after them and moves down whole.
+    std::string text = repeat("好", 10) + "Heartline";
+    Label* label = Label::createWithTTF(text, kW3, 27, {340, 0});
+    ASSERT_EQ(label->getStringNumLines(), 2);
+    EXPECT_LT(label->getLetter(10)->getPositionY(), label->getLetter(9)->getPositionY());
+    EXPECT_EQ(label->getLetter(10)->getPositionY(), label->getLetter(18)->getPositionY());
+    // Closing punctuation stays with the character before it.
+    Label* punct = Label::createWithTTF(repeat("好", 12) + "。", kW3, 27, {340, 0});
+    ASSERT_EQ(punct->getStringNumLines(), 2);
+    EXPECT_EQ(punct->getLetter(11)->getPositionY(), punct->getLetter(12)->getPositionY());
+}
+
+TEST_F(LabelTest, TheChatWidthRuleMeasuresThirtySixBytes) {
+    // The transcript appends kana until the text wraps: the last one-line text is 36 bytes.
+    Label* probe = Label::createWithTTF("", kW3, 27, {340, 157});
+    std::string text;
+    while (probe->getStringNumLines() <= 1) {
+        text += "あ";
+        probe->setString(text);
+    }
+    EXPECT_EQ(text.size() - 3, 36u);
+}
+
+TEST_F(LabelTest, ContentSizeIsTheBoxOrTheText) {
+    Font* font = FontLibrary::instance().font(kW3, 27);
+    Label* free = Label::createWithTTF("中文\n中", kW3, 27);
+    EXPECT_EQ(free->getContentSize(), Size(54, 2 * font->lineSkip()));
+    Label* wide = Label::createWithTTF("中文", kW3, 27, {340, 0});
+    EXPECT_EQ(wide->getContentSize(), Size(340, font->lineSkip()));
+    Label* boxed = Label::createWithTTF("中文", kW3, 27, {340, 157});
+    EXPECT_EQ(boxed->getContentSize(), Size(340, 157));
+    // Line spacing adds to the line skip between lines (negative: closer).
+    free->setLineSpacing(-10);
+    EXPECT_EQ(free->getContentSize().height, 2 * font->lineSkip() - 10);
+    EXPECT_EQ(free->getLineHeight(), font->lineSkip() - 10);
+    // Setting the content size sets the box.
+    free->setContentSize({200, 100});
+    EXPECT_EQ(free->getDimensions(), Size(200, 100));
+    EXPECT_EQ(free->getAnchorPoint(), Vec2(0.5f, 0.5f));
+}
+
+TEST_F(LabelTest, AlignmentPlacesLinesInTheBox) {
+    Font* font = FontLibrary::instance().font(kW3, 27);
+    auto first = [](Label* l) { return l->getLetter(0)->getBoundingBox(); };
+    Label* label = Label::createWithTTF("中", kW3, 27, {270, 200});
+    EXPECT_NEAR(first(label).maxY(), 200, 0.5);
+    EXPECT_NEAR(first(label).minX(), 0, 3);
+    label->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+    EXPECT_NEAR(first(label).minX() + first(label).size.width / 2, 135, 1.5);
+    EXPECT_NEAR(first(label).maxY(), 100 + font->lineSkip() / 2, 0.5);
+    label->setAlignment(TextHAlignment::Right, TextVAlignment::Bottom);
+    EXPECT_NEAR(first(label).maxX(), 270, 3);
+    EXPECT_NEAR(first(label).maxY(), font->lineSkip(), 0.5);
+    // Without a box, centred lines centre on the widest one.
+    Label* title = Label::createWithTTF("BAD END\n中", kW3, 25, {}, TextHAlignment::Center);
+    Rect glyph = title->getLetter(8)->getBoundingBox();
+    EXPECT_NEAR(glyph.minX() + glyph.size.width / 2, title->getContentSize().width / 2, 1.5);
+}
+
+TEST_F(LabelTest, LinesBeyondTheBoxHeightAreNotShownButCount) {
+    Font* font = FontLibrary::instance().font(kW3, 23);
+    // Room for two lines of text in the box.
+    Label* label = Label::createWithTTF(repeat("好", 30), kW3, 23, {230, 2 * font->lineSkip() + 5});
+    EXPECT_EQ(label->getStringNumLines(), 3);
+    EXPECT_NE(label->getLetter(19), nullptr);
+    EXPECT_EQ(label->getLetter(20), nullptr);
+}
+
+TEST_F(LabelTest, LettersAreSpritesOfTheirOwnAndLineBreaksHaveNone) {
+    Label* label = Label::createWithTTF("你好\n世界", kW3, 23, {400, 0});
+    scene_->addChild(label);
+    EXPECT_EQ(label->getStringLength(), 5);
+    for (int i : {0, 1, 3, 4}) EXPECT_NE(label->getLetter(i), nullptr) << i;
+    EXPECT_EQ(label->getLetter(2), nullptr);
+    EXPECT_EQ(label->getLetter(5), nullptr);
+    EXPECT_EQ(label->getLetter(-1), nullptr);
+    // The typing effect: each letter fades in on its own.
+    Sprite* second = label->getLetter(1);
+    label->getLetter(0)->setOpacity(0);
+    second->setOpacity(0);
+    second->runAction(FadeIn::create(0.5f));
+    frames(60);
+    EXPECT_EQ(label->getLetter(0)->getOpacity(), 0);
+    EXPECT_EQ(second->getOpacity(), 255);
+    // New text gives new letters, fully shown.
+    label->setString("再见");
+    ASSERT_NE(label->getLetter(0), nullptr);
+    EXPECT_EQ(label->getLetter(0)->getOpacity(), 255);
+    EXPECT_EQ(label->getLetter(2), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 2u);
+}
+
+TEST_F(LabelTest, InvalidUtf8IsShownWithReplacementCharacters) {
+    Label* label = Label::createWithTTF(std::string("ok\xff\xfe!"), kW3, 20);
+    EXPECT_EQ(label->getString(), "ok\xEF\xBF\xBD\xEF\xBF\xBD!");
+    EXPECT_EQ(label->getStringLength(), 5);
+    EXPECT_EQ(label->getStringNumLines(), 1);
+    EXPECT_GT(label->getContentSize().width, 0);
+}
+
+TEST_F(LabelTest, AMissingFontFallsBackToTheDefaultWithOneLogLine) {
+    log::Capture capture;
+    Label* a = Label::createWithTTF("中文", "fonts/NoSuchFont.ttf", 27);
+    Label* b = Label::createWithTTF("中文", "fonts/NoSuchFont.ttf", 27);
+    EXPECT_EQ(a->getContentSize().width, 54);
+    EXPECT_EQ(b->getContentSize().width, 54);
+    int mentions = 0;
+    for (const auto& line : capture.lines()) mentions += line.find("NoSuchFont") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
