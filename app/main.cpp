@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
 #include "platform/jni_desktop.h"
+#include "plugins/review_desktop_controls.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
 
@@ -35,6 +36,7 @@ public:
         // Each problem is logged with its file and field.
         eng::FileUtils::instance().addSearchPath("content");
         if (!loadGameContent().empty()) return false;
+        plugin::installReviewDesktopControls();
         return GameApp::applicationDidFinishLaunching();
     }
 };

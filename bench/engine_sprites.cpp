@@ -1,10 +1,13 @@
 // Frame cost of a busy scene: 2,000 sprites (32 x 32 pictures with alpha), each
 // moving by an action, updated and drawn into a 640 x 1386 software surface
 // (the headless frame). Goal: at least 60 frames per second on one core.
-// A second case gives every sprite its own tint and opacity, SDL's slowest blit.
+// A second case gives every sprite its own tint and opacity, SDL's slowest blit,
+// which the renderer does itself on a software surface: the counters show how
+// many draws of the last frame went either way.
 #include "engine/actions/interval_actions.h"
 #include "engine/backend/backend.h"
 #include "engine/scene/director.h"
+#include "engine/scene/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
@@ -62,6 +65,9 @@ void BM_SpriteSceneFrame(benchmark::State& state) {
 
     for (auto _ : state) director.mainLoop(1.0f / 60);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const eng::Renderer::DrawCounts& counts = backend->renderer().drawCounts();
+    state.counters["sdl_copies"] = static_cast<double>(counts.sdlCopies);
+    state.counters["own_blends"] = static_cast<double>(counts.softwareBlends);
     director.reset();
     director.setRenderer(nullptr);
 }

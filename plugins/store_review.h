@@ -1,8 +1,8 @@
 // Stand-in for the plugin kit's store-review prompt. A real prompt asks the
 // player to rate the app and reports the answer; on the desktop the prompt is
-// a log line, and the player's answer arrives when the desktop user gives it:
-// deliver(Choice::Rate) (the window's R key and the script driver's
-// `review rate` line are meant to call it).
+// a log line, and the player's answer is handed in with deliver(choice): the
+// window's R key and the script driver's `review rate|decline|later` line do
+// that (review_desktop_controls.h).
 //
 //   plugin::PluginReview::init();
 //   plugin::PluginReview::setListener(game);

@@ -4,12 +4,14 @@
 //   storage::openSettingsStore(dataDir);  // before the first DataManager call
 #pragma once
 
+#include "engine/services/settings_store.h"
+
 #include <string>
 #include <string_view>
 
 namespace storage {
 
-inline constexpr std::string_view kSettingsFileName = "settings.xml";
+inline constexpr std::string_view kSettingsFileName = eng::SettingsStore::kDefaultFileName;
 
 // DIR/settings.xml (DIR may end with '/' or not).
 std::string settingsFilePath(const std::string& dataDir);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace eng {
@@ -79,17 +80,10 @@ bool Application::setUp() {
             exitCode_ = 2;
             return false;
         }
-        ParsedScript script = parseScript(*text);
-        if (script.error) {
-            std::fprintf(stderr, "script:%d: %s\n", script.error->line, script.error->message.c_str());
-            exitCode_ = 2;
-            return false;
-        }
-        DriverHooks hooks{[this] { enterBackground(); }, [this] { enterForeground(); }};
-        driver_ = std::make_unique<ScriptDriver>(std::move(script.commands), hooks);
+        scriptText_ = std::move(*text);
     }
 
-    SettingsStore::instance().open(files.writablePath() + "settings.xml");
+    SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
     delegate_.initContextAttributes();
     Size frame = options_.frame.value_or(defaultFrame(options_.headless));
     backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, "Heartline");
@@ -103,14 +97,27 @@ bool Application::setUp() {
     return true;
 }
 
+bool Application::prepareScript() {
+    if (options_.script.empty()) return true;
+    ParsedScript script = parseScript(scriptText_, ScriptDriver::registeredCommands());
+    if (script.error) {
+        std::fprintf(stderr, "script:%d: %s\n", script.error->line, script.error->message.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    DriverHooks hooks{[this] { enterBackground(); }, [this] { enterForeground(); }};
+    driver_ = std::make_unique<ScriptDriver>(std::move(script.commands), hooks);
+    return true;
+}
+
 int Application::run() {
     current_ = this;
     if (setUp()) {
-        if (delegate_.applicationDidFinishLaunching()) {
-            loop();
-        } else {
+        if (!delegate_.applicationDidFinishLaunching()) {
             log::error("Application: launch failed");
             exitCode_ = 1;
+        } else if (prepareScript()) {
+            loop();
         }
     }
     Director::instance().reset();
@@ -119,6 +126,31 @@ int Application::run() {
     backend_.reset();
     current_ = nullptr;
     return exitCode_;
+}
+
+namespace {
+
+std::map<int, std::function<void()>>& keyHandlers() {
+    static auto* handlers = new std::map<int, std::function<void()>>();
+    return *handlers;
+}
+
+}  // namespace
+
+bool Application::registerKeyHandler(int key, std::function<void()> handler) {
+    if (key == SDLK_UNKNOWN || !handler) return false;
+    // SDL names a letter's key by the lower-case letter, shifted or not.
+    if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
+    keyHandlers()[key] = std::move(handler);
+    return true;
+}
+
+bool Application::handleKey(int keyCode) {
+    auto it = keyHandlers().find(keyCode);
+    if (it == keyHandlers().end()) return false;
+    auto handler = it->second;  // a copy: the handler may register keys itself
+    handler();
+    return true;
 }
 
 void Application::enterBackground() {

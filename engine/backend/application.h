@@ -11,10 +11,17 @@
 // Headless runs use a virtual clock: each frame advances the frame clock by
 // 1/60 s and the wall clock by 1/60 s times the time scale. Window runs use
 // real time, sped up by the time scale.
+//
+// The program's own controls, registered in applicationDidFinishLaunching:
+// script lines (ScriptDriver::registerCommand; the script is parsed after the
+// launch) and window keys, which act when no text input has the focus:
+//
+//   eng::Application::registerKeyHandler('r', [] { ... });
 #pragma once
 
 #include "engine/backend/options.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,18 +65,28 @@ public:
     void enterForeground();
     void quit() { quit_ = true; }
 
+    // key: an SDL key code, or a character (a letter in either case means its
+    // key). False for no key or an empty handler; a second handler for a key
+    // replaces the first.
+    static bool registerKeyHandler(int key, std::function<void()> handler);
+    // Runs the handler registered for the SDL key code; false when there is none.
+    static bool handleKey(int keyCode);
+
     static Size defaultFrame(bool headless) { return headless ? Size{640, 1386} : Size{450, 975}; }
     // The folder holding the executable, where the build puts artworks/ and content/.
     static std::string executableDir();
 
 private:
     bool setUp();
+    // Parses the script, now that the program's own commands are known; false on a bad line.
+    bool prepareScript();
     void frame(float dt);
     void loop();
 
     ApplicationDelegate& delegate_;
     Options options_;
     std::unique_ptr<Backend> backend_;
+    std::string scriptText_;
     std::unique_ptr<ScriptDriver> driver_;
     bool background_ = false;
     bool quit_ = false;

@@ -13,7 +13,7 @@ namespace {
 class HeadlessBackend : public Backend {
 public:
     HeadlessBackend(SDL_Surface* surface, SDL_Renderer* sdl)
-        : surface_(surface), renderer_(std::make_unique<Renderer>(sdl)) {}
+        : surface_(surface), renderer_(std::make_unique<Renderer>(sdl, surface)) {}
     ~HeadlessBackend() override {
         renderer_.reset();  // first: it draws into the surface
         SDL_FreeSurface(surface_);

@@ -1,7 +1,10 @@
 // The window backend: an SDL window with an accelerated renderer, or SDL's
 // software renderer when the machine has none. Mouse buttons act as one
 // finger; Escape (and Android's back key) is the back key; minimising the
-// window sends the application to the background.
+// window sends the application to the background. Other keys go to the
+// focused text input, or else to the program's own key handlers
+// (Application::registerKeyHandler).
+#include "engine/backend/application.h"
 #include "engine/backend/backend.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
@@ -56,7 +59,11 @@ void WindowBackend::key(const SDL_KeyboardEvent& key) {
         if (!key.repeat) Director::instance().getEventDispatcher()->key(KeyCode::Back, down);
         return;
     }
-    if (!down || !TextInput::instance().focused()) return;
+    if (!down) return;
+    if (!TextInput::instance().focused()) {
+        if (!key.repeat) Application::handleKey(code);
+        return;
+    }
     if (code == SDLK_BACKSPACE) TextInput::instance().deleteBackward();
     if (code == SDLK_RETURN || code == SDLK_KP_ENTER) TextInput::instance().submit();
 }

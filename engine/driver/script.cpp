@@ -1,6 +1,7 @@
 // Script parsing: see script.h.
 #include "engine/driver/script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -75,9 +76,25 @@ std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCo
     return {};
 }
 
+const Syntax* builtIn(std::string_view name) {
+    for (const Syntax& s : kSyntax)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::vector<std::string> words(std::string_view rest) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(rest)};
+    std::string word;
+    while (in >> word && word.front() != '#') out.push_back(word);
+    return out;
+}
+
 }  // namespace
 
-ParsedScript parseScript(std::string_view text) {
+bool isBuiltInCommand(std::string_view name) { return builtIn(name) != nullptr; }
+
+ParsedScript parseScript(std::string_view text, const std::vector<std::string>& extraCommands) {
     ParsedScript result;
     int lineNumber = 0;
     size_t pos = 0;
@@ -96,14 +113,16 @@ ParsedScript parseScript(std::string_view text) {
         size_t nameStart = raw.find(name);
         std::string_view rest = raw.substr(nameStart + name.size());
         if (!rest.empty()) rest.remove_prefix(1);
-        const Syntax* syntax = nullptr;
-        for (const Syntax& s : kSyntax)
-            if (s.name == name) syntax = &s;
+        const Syntax* syntax = builtIn(name);
+        if (!syntax && std::find(extraCommands.begin(), extraCommands.end(), name) != extraCommands.end()) {
+            result.commands.push_back({ScriptCommand::Kind::Extra, lineNumber, {}, std::string(name), words(rest)});
+            continue;
+        }
         if (!syntax) {
             result.error = ScriptError{lineNumber, "unknown command '" + std::string(name) + "'"};
             return result;
         }
-        ScriptCommand command{syntax->kind, lineNumber, {}, {}};
+        ScriptCommand command{syntax->kind, lineNumber, {}, {}, {}};
         if (std::string message = parseArguments(*syntax, rest, command); !message.empty()) {
             result.error = ScriptError{lineNumber, message};
             return result;

@@ -4,6 +4,12 @@
 // A line whose first non-blank character is '#' is a comment; blank lines are
 // skipped. Commands with numbers also allow a trailing "# comment"; for the
 // text commands the rest of the line is the text.
+//
+// The program may add commands of its own (ScriptDriver::registerCommand):
+// their names are passed to the parser, which splits their arguments into
+// words (a word starting with '#' begins a comment).
+//
+//   ParsedScript s = parseScript(text, ScriptDriver::registeredCommands());
 #pragma once
 
 #include <optional>
@@ -14,11 +20,12 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Skip, Tap, TapText, Drag, Key, Type, Background, Foreground, Shot, Dump, Quit };
+    enum class Kind { Wait, Skip, Tap, TapText, Drag, Key, Type, Background, Foreground, Shot, Dump, Quit, Extra };
     Kind kind;
     int line;
     std::vector<double> numbers;
-    std::string text;
+    std::string text;                // Extra: the command's name
+    std::vector<std::string> words;  // Extra: its arguments
 };
 
 struct ScriptError {
@@ -31,6 +38,10 @@ struct ParsedScript {
     std::optional<ScriptError> error;  // the first bad line; commands are then incomplete
 };
 
-ParsedScript parseScript(std::string_view text);
+// extraCommands: names of the program's own commands; the built-in ones win.
+ParsedScript parseScript(std::string_view text, const std::vector<std::string>& extraCommands = {});
+
+// True when the name is one of the built-in commands.
+bool isBuiltInCommand(std::string_view name);
 
 }  // namespace eng

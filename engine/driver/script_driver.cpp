@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace eng {
 
@@ -30,7 +31,25 @@ std::string absolute(const std::string& file) {
     return ec ? file : path.string();
 }
 
+std::map<std::string, ScriptDriver::CommandHandler>& extraCommands() {
+    static auto* commands = new std::map<std::string, ScriptDriver::CommandHandler>();
+    return *commands;
+}
+
 }  // namespace
+
+bool ScriptDriver::registerCommand(const std::string& name, CommandHandler handler) {
+    if (name.empty() || name.find_first_of(" \t\r\n#") != std::string::npos || isBuiltInCommand(name) || !handler)
+        return false;
+    extraCommands()[name] = std::move(handler);
+    return true;
+}
+
+std::vector<std::string> ScriptDriver::registeredCommands() {
+    std::vector<std::string> names;
+    for (const auto& entry : extraCommands()) names.push_back(entry.first);
+    return names;
+}
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, DriverHooks hooks)
     : commands_(std::move(commands)), hooks_(std::move(hooks)) {}
@@ -93,6 +112,14 @@ void ScriptDriver::dump(int line, const std::string& file) {
     if (!out) fail(line, "cannot write the dump " + path);
 }
 
+bool ScriptDriver::runExtra(const ScriptCommand& command) {
+    auto it = extraCommands().find(command.text);
+    std::string error = it == extraCommands().end() ? "unknown command '" + command.text + "'" : it->second(command.words);
+    if (error.empty()) return true;
+    fail(command.line, command.text + ": " + error);
+    return false;
+}
+
 bool ScriptDriver::startCommand() {
     if (next_ >= commands_.size()) return false;
     const ScriptCommand& c = commands_[next_++];
@@ -151,6 +178,8 @@ bool ScriptDriver::startCommand() {
         break;
     case Kind::Quit:
         return false;
+    case Kind::Extra:
+        return runExtra(c);
     }
     return true;
 }

@@ -9,6 +9,15 @@
 // A failing command (tap-text finding nothing, a file that cannot be written,
 // type with nothing focused) stops the run: "script:LINE: message" on
 // standard error and exit status 2.
+//
+// The program adds lines of its own before the script is parsed (the
+// application parses it after applicationDidFinishLaunching). Such a command
+// takes no frame; its handler gets the words after the name and returns an
+// error text, which fails the run, or nothing:
+//
+//   eng::ScriptDriver::registerCommand("review", [](const std::vector<std::string>& args) {
+//       return args.size() == 1 ? std::string() : std::string("review takes one word");
+//   });
 #pragma once
 
 #include "engine/base/geometry.h"
@@ -30,6 +39,14 @@ struct DriverHooks {
 class ScriptDriver {
 public:
     static constexpr int kFramesPerSecond = 60;
+    using CommandHandler = std::function<std::string(const std::vector<std::string>& args)>;
+
+    // False (and nothing registered) for an empty name, one with blanks or a
+    // '#', a built-in command's name, or an empty handler. Registering a name
+    // again replaces its handler.
+    static bool registerCommand(const std::string& name, CommandHandler handler);
+    // The names registered so far, for parseScript().
+    static std::vector<std::string> registeredCommands();
 
     ScriptDriver(std::vector<ScriptCommand> commands, DriverHooks hooks);
 
@@ -46,6 +63,7 @@ private:
     void drag(Vec2 from, Vec2 to, double seconds);
     void shot(int line, const std::string& file);
     void dump(int line, const std::string& file);
+    bool runExtra(const ScriptCommand& command);
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;

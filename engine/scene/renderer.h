@@ -4,6 +4,11 @@
 // Design space has y up; the mapping to pixels is the resolution policy's
 // scale, with the visible origin at the bottom-left pixel corner.
 //
+// Given the surface a software renderer draws into (the headless backend's),
+// the renderer blends tinted or translucent pictures drawn at their own size
+// into it itself: SDL's arithmetic, bit for bit, several times faster than
+// SDL's generic blitter. Scaled and mirrored copies stay with SDL.
+//
 //   renderer.drawTexture(texture, texture.wholeRect(), world, {0, 0, w, h}, tint, opacity);
 //   renderer.pushClip(worldRect); ... renderer.popClip();
 #pragma once
@@ -14,6 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 
@@ -23,8 +30,15 @@ class Texture;
 
 class Renderer {
 public:
-    // Takes ownership of the SDL renderer.
-    explicit Renderer(SDL_Renderer* sdl);
+    // Draws made in one frame (since the last clear), by the path they took.
+    struct DrawCounts {
+        uint64_t sdlCopies = 0;       // through SDL's renderer
+        uint64_t softwareBlends = 0;  // blended into the software target here
+    };
+
+    // Takes ownership of the SDL renderer. softwareTarget: the surface a
+    // software renderer draws into, not owned; it must outlive the renderer.
+    explicit Renderer(SDL_Renderer* sdl, SDL_Surface* softwareTarget = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -54,15 +68,25 @@ public:
     // A copy of what has been drawn (ARGB8888); the caller frees it.
     SDL_Surface* readPixels() const;
 
+    const DrawCounts& drawCounts() const { return counts_; }
+
 private:
     void applyClip();
+    // The clip rectangle as SDL is given it (whole pixels), false when there is none.
+    bool clipPixels(SDL_Rect& out) const;
+    // Draws a modulated, unscaled, unflipped copy into the software target;
+    // false leaves the drawing to SDL (a scaled copy, another pixel format).
+    bool blendInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
+                         uint8_t opacity);
 
     SDL_Renderer* sdl_;
+    SDL_Surface* softwareTarget_;
     uint64_t id_;
     float scale_ = 1;
     Vec2 origin_;
     Size frame_;
     std::vector<Rect> clips_;  // pixel rectangles
+    DrawCounts counts_;
 };
 
 }  // namespace eng

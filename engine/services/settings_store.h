@@ -31,6 +31,9 @@ public:
         Value value;
     };
 
+    // The file the application opens in its writable folder.
+    static constexpr std::string_view kDefaultFileName = "settings.xml";
+
     static SettingsStore& instance();
 
     // Loads the file (a missing file is an empty store). Replaces what is in memory.

@@ -1,5 +1,7 @@
 // Drawing through the headless backend: sprites with opacity and tint, z-order,
 // clipping and the screen capture, checked on the pixels of the written PNG.
+// Here pictures are drawn at half size, through SDL; tinted_draw_test.cpp
+// holds the renderer's own unscaled tinted path to SDL's pixels exactly.
 #include "engine_fixture.h"
 
 #include "engine/backend/backend.h"
@@ -118,6 +120,21 @@ TEST_F(RenderTest, SpritesDrawWithTintOpacityAndZOrder) {
     expectPixel(shot, 156, 50, {0, 0, 0});        // scaled to 20 units = pixels 145..155
     expectPixel(shot, 5, 5, {0, 0, 0});
     SDL_FreeSurface(shot);
+}
+
+TEST_F(RenderTest, AtOnePixelPerUnitTheHeadlessRendererBlendsTintsItself) {
+    director().setDesignResolutionSize(200, 300, ResolutionPolicy::FixedWidth);
+    Sprite* faded = Sprite::create(whitePng(40, 40));
+    faded->setColor({255, 0, 0});
+    faded->setOpacity(128);
+    faded->setPosition(100, 150);
+    runScene()->addChild(faded);
+    SDL_Surface* shot = shoot();
+    ASSERT_TRUE(shot);
+    expectPixel(shot, 100, 150, {128, 0, 0});
+    expectPixel(shot, 121, 150, {0, 0, 0});
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(backend_->renderer().drawCounts().softwareBlends, 1u);
 }
 
 TEST_F(RenderTest, ClippingAndRectanglesFollowTheDesignMapping) {

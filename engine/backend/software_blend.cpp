@@ -1,0 +1,91 @@
+// Modulated blend for the software renderer: see software_blend.h.
+#include "engine/backend/software_blend.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng::software_blend {
+
+namespace {
+
+// floor(x / 255) for 0 <= x <= 255 * 255, without a division.
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline uint32_t blendPixel(uint32_t s, uint32_t d, Modulation m) {
+    uint32_t a = div255((s >> 24) * m.a);
+    uint32_t r = div255(div255(((s >> 16) & 0xFF) * m.r) * a);
+    uint32_t g = div255(div255(((s >> 8) & 0xFF) * m.g) * a);
+    uint32_t b = div255(div255((s & 0xFF) * m.b) * a);
+    uint32_t keep = 255 - a;
+    return (a + div255(keep * (d >> 24))) << 24 | (r + div255(keep * ((d >> 16) & 0xFF))) << 16 |
+           (g + div255(keep * ((d >> 8) & 0xFF))) << 8 | (b + div255(keep * (d & 0xFF)));
+}
+
+void blendRowScalar(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t s, d;
+        std::memcpy(&s, src + 4 * i, 4);
+        std::memcpy(&d, dst + 4 * i, 4);
+        d = blendPixel(s, d, m);
+        std::memcpy(dst + 4 * i, &d, 4);
+    }
+}
+
+#if defined(__SSE2__)
+
+// Eight 16-bit lanes hold two pixels, in memory order B, G, R, A.
+inline __m128i div255(__m128i x) {
+    __m128i t = _mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8));
+    return _mm_srli_epi16(t, 8);
+}
+
+struct Lanes {
+    __m128i modulation;  // b, g, r, a twice
+    __m128i alphaLanes;  // 255 in the alpha lanes, 0 elsewhere
+};
+
+inline __m128i blendTwo(__m128i s, __m128i d, const Lanes& k) {
+    s = div255(_mm_mullo_epi16(s, k.modulation));
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    // Premultiply the colour by the alpha; the alpha lanes are multiplied by 255 and stay as they are.
+    __m128i factor = _mm_or_si128(_mm_andnot_si128(k.alphaLanes, alpha), k.alphaLanes);
+    s = div255(_mm_mullo_epi16(s, factor));
+    __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(s, div255(_mm_mullo_epi16(d, keep)));
+}
+
+// Returns how many pixels it did: a multiple of four.
+int blendRowWide(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
+    const Lanes k{_mm_setr_epi16(m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a), _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255)};
+    const __m128i zero = _mm_setzero_si128();
+    int done = 0;
+    for (; done + 4 <= count; done += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * done));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * done));
+        __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k);
+        __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * done), _mm_packus_epi16(low, high));
+    }
+    return done;
+}
+
+#else
+
+int blendRowWide(const uint8_t*, uint8_t*, int, Modulation) { return 0; }
+
+#endif
+
+}  // namespace
+
+void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height,
+                    Modulation modulation) {
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch) {
+        int done = blendRowWide(src, dst, width, modulation);
+        blendRowScalar(src + 4 * done, dst + 4 * done, width - done, modulation);
+    }
+}
+
+}  // namespace eng::software_blend

@@ -1,0 +1,26 @@
+// Tinted, translucent drawing into a 32-bit ARGB pixel buffer, for the
+// software renderer. SDL draws a picture with a colour and an alpha modulation
+// through its generic per-pixel blitter, which is several times slower than
+// its plain alpha blend; this does the same arithmetic, bit for bit, a few
+// pixels at a time.
+//
+//   software_blend::blendModulated(srcRow, srcPitch, dstRow, dstPitch, w, h, {255, 0, 0, 128});
+//
+// Per channel, with integer division: the picture's colour times the tint,
+// its alpha times the opacity, the colour premultiplied by that alpha, then
+// dst = src + dst * (255 - alpha) / 255 (alpha too).
+#pragma once
+
+#include <cstdint>
+
+namespace eng::software_blend {
+
+struct Modulation {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Both buffers hold ARGB8888 pixels (alpha in the top byte); pitches in bytes.
+void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height,
+                    Modulation modulation);
+
+}  // namespace eng::software_blend
