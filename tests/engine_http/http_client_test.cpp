@@ -2,15 +2,14 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/services/http_client.h"
 
+#include "tests/support/closed_port.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
 
 namespace {
 
@@ -22,18 +21,7 @@ using eng::HttpResponse;
 
 const std::string kSecret = "Basic aGVhcnRsaW5lOnMzY3JldA==";
 
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using test_support::closedPort;
 
 class HttpClientTest : public ::testing::Test {
 protected:

@@ -8,16 +8,13 @@
 #include "engine/widgets/html_page.h"
 #include "engine/widgets/web_view.h"
 
+#include "tests/support/closed_port.h"
+
 #include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <thread>
 #include <vector>
+
 
 using namespace eng;
 
@@ -25,18 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using test_support::closedPort;
 
 class WebViewTest : public WidgetTest {
 protected:
