@@ -100,6 +100,7 @@ constexpr std::string_view keyAudioSfxVolume() { return "KEY_AUDIO_SFX_VOLUME"; 
 // Defaults the readers pass where they are not the type's empty value.
 inline constexpr bool kIsFirstTimeDefault = true;
 inline constexpr const char* kGenderDefault = "M";
+inline constexpr const char* kStartDateDefault = "00";  // the profile card shows it as stored
 inline constexpr const char* kStartTimeDefault = "0";
 inline constexpr int kMotionDefault = 50;
 inline constexpr bool kIsAnsweredDefault = true;

@@ -57,7 +57,10 @@ TEST(DesktopJavaSide, ReportsTheFactsItWasStartedWith) {
 TEST(DesktopJavaSide, ListsAndCancelsNotificationsByTag) {
     bridge()->cancelAllNotifications();
     EXPECT_EQ(bridge()->getScheduledNotifications(), "no notifications scheduled");
+    eng::log::Capture log;
     bridge()->scheduleNotification("Yui: 你好 😀", "randomWait_M_0", 1440, 0, false, 0);
+    EXPECT_TRUE(log.contains("notification [randomWait_M_0] scheduled in 1440 min 0 s: Yui: 你好 😀"))
+        << "a run's log shows what was scheduled, in game time";
     bridge()->scheduleNotification("Ren: hi", "FristMessage_M_3", 20, 0, false, 0);
     bridge()->scheduleNotification("Ren: again", "FristMessage_M_3", 30, 0, false, 0);
     EXPECT_TRUE(bridge()->isNotificationScheduled("randomWait_M_0"));

@@ -50,6 +50,27 @@ TEST(SavedKeys, ConcreteKeysAreFoundInTheCatalogue) {
     EXPECT_EQ(keys::describe("somethingElse"), nullptr);
 }
 
+// The catalogue's defaults are the ones the readers pass; a tool showing a
+// fresh save relies on them.
+TEST(SavedKeys, DefaultsAreTheOnesTheReadersPass) {
+    struct Case {
+        const char* key;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"isFirstTime", "true"},      {"gender", "M"},         {"startDate", keys::kStartDateDefault},
+        {"startTime_F", "0"},         {"motion_M_1", "50"},    {"isAnswered_M_1", "true"},
+        {"lastAnswerTime_F_2", "0"},  {"QLock_M_3", "true"},   {"QusetionTime_M_3_4", keys::kQusetionTimeDefault},
+        {"isPushUpOn", "true"},       {"KEY_NOTIF", "true"},   {"KEY_AUDIO_BGM_VOLUME", "1.0"},
+    };
+    EXPECT_STREQ(keys::kStartDateDefault, "00");
+    for (const Case& c : cases) {
+        const keys::KeyFormat* entry = keys::describe(c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        EXPECT_EQ(entry->defaultValue, c.expected) << c.key;
+    }
+}
+
 TEST(SavedKeys, EveryFormatIsListedOnceAndFindsItself) {
     std::set<std::string_view> seen;
     for (const keys::KeyFormat& entry : keys::catalogue()) {

@@ -5,8 +5,9 @@
 // heartline.frameHeight, heartline.timeScale, heartline.opener,
 // heartline.notifier); an empty opener or notifier means "log only".
 //
-// Notifications run on a timer and go to notify-send when it is there, else to
-// the log. Shares are written to a file in the writable directory and their
+// Notifications are logged when scheduled, run on a wall-clock timer (the
+// delay divided by heartline.timeScale) and go to notify-send when it is
+// there, else to the log. Shares are written to a file in the writable directory and their
 // link (or a mailto: address) is handed to the desktop's opener. The rewarded
 // video is always ready and reports started, reward and closed from a thread.
 package com.lumivorex.gameengine;
@@ -158,6 +159,7 @@ public final class CommonFunction {
                     : TIMER.schedule(deliver, delayMillis, TimeUnit.MILLISECONDS);
             PENDING.put(tag, new Pending(text, System.currentTimeMillis() + delayMillis, future));
         }
+        log("notification [" + tag + "] scheduled in " + minutes + " min " + seconds + " s: " + text);
     }
 
     private static void deliver(String tag, String text, boolean repeat) {
