@@ -69,7 +69,12 @@ SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
     if (gpu_) SDL_DestroyTexture(gpu_);
     gpu_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
     gpuOwner_ = renderer.id();
-    if (gpu_) SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    if (gpu_) {
+        SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+        // Pictures are drawn scaled to the frame (450 pixels for 640 units on a
+        // phone-shaped window) and stretched: filter them, as a phone's GPU does.
+        SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
+    }
     return gpu_;
 }
 

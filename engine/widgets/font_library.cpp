@@ -40,7 +40,8 @@ Font::Font(TTF_Font* ttf, std::string path, int size)
       path_(std::move(path)),
       size_(size),
       lineSkip_(static_cast<float>(TTF_FontLineSkip(ttf))),
-      height_(static_cast<float>(TTF_FontHeight(ttf))) {}
+      height_(static_cast<float>(TTF_FontHeight(ttf))),
+      ascent_(static_cast<float>(TTF_FontAscent(ttf))) {}
 
 Font::~Font() { TTF_CloseFont(ttf_); }
 

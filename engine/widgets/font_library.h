@@ -50,6 +50,8 @@ public:
     // Distance between the tops of two lines, and the height of a glyph picture.
     float lineSkip() const { return lineSkip_; }
     float height() const { return height_; }
+    // From the top of a line to its baseline.
+    float ascent() const { return ascent_; }
 
     const GlyphMetrics& glyph(char32_t codePoint);
     // White picture of the glyph, as tall as height(); null for an empty one.
@@ -61,6 +63,7 @@ private:
     int size_;
     float lineSkip_;
     float height_;
+    float ascent_;
     std::unordered_map<char32_t, GlyphMetrics> metrics_;
     std::unordered_map<char32_t, RefPtr<Texture>> textures_;
 };

@@ -115,8 +115,11 @@ void Label::relayout() {
     float top = vAlignment_ == TextVAlignment::Top      ? boxHeight
                 : vAlignment_ == TextVAlignment::Center ? (boxHeight + textHeight) / 2
                                                         : textHeight;
-    // Half a unit of slack: a line whose top or bottom rounds onto the box edge still fits.
+    // A line shows when its baseline lies inside the box: descenders may hang
+    // below it, as type does on a phone, so a box sized for n lines of body
+    // text shows n lines. Half a unit of slack for rounding onto the edge.
     constexpr float kSlack = 0.5f;
+    const float ascent = font_ ? font_->ascent() : 0;
     letters_.assign(codePoints_.size(), Letter{});
     // Without a font nothing was placed, and nothing shows.
     for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
@@ -124,7 +127,7 @@ void Label::relayout() {
         float free = boxWidth - layout_.lineWidths[static_cast<size_t>(g.line)];
         float indent = hAlignment_ == TextHAlignment::Left ? 0 : hAlignment_ == TextHAlignment::Center ? free / 2 : free;
         float lineTop = top - static_cast<float>(g.line) * step;
-        bool inBox = dimensions_.height <= 0 || (lineTop - skip >= -kSlack && lineTop <= boxHeight + kSlack);
+        bool inBox = dimensions_.height <= 0 || (lineTop - ascent >= -kSlack && lineTop <= boxHeight + kSlack);
         letters_[i] = {{indent + g.x, lineTop}, g.drawn && inBox};
     }
     if (!letterSprites_.empty()) {

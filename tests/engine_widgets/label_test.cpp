@@ -151,6 +151,18 @@ TEST_F(LabelTest, LinesBeyondTheBoxHeightAreNotShownButCount) {
     EXPECT_EQ(label->getLetter(20), nullptr);
 }
 
+TEST_F(LabelTest, ALineShowsWhenItsBaselineFitsTheBox) {
+    // The talk list's two-line preview: size 20 in a 50-unit box with lines 5 closer.
+    // The second line's descenders hang below the box; its letters still show.
+    Label* preview = Label::createWithTTF(repeat("好", 30), kW3, 20, {390, 50});
+    preview->setLineSpacing(-5);
+    ASSERT_EQ(preview->getStringNumLines(), 2);
+    EXPECT_NE(preview->getLetter(29), nullptr);
+    // Without the closer lines the second baseline falls below the box.
+    Label* loose = Label::createWithTTF(repeat("好", 30), kW3, 20, {390, 40});
+    EXPECT_EQ(loose->getLetter(29), nullptr);
+}
+
 TEST_F(LabelTest, LettersAreSpritesOfTheirOwnAndLineBreaksHaveNone) {
     Label* label = Label::createWithTTF("你好\n世界", kW3, 23, {400, 0});
     scene_->addChild(label);
