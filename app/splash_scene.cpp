@@ -2,12 +2,13 @@
 #include "app/splash_scene.h"
 
 #include "app/game.h"
-#include "app/route_placeholder.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/interval_actions.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
+#include "screens/home/game_scene.h"
+#include "screens/home/opening_scene.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
@@ -31,9 +32,9 @@ bool SplashScene::init() {
 }
 
 void SplashScene::gotoOpening() {
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, routePlaceholder("OpeningScene")));
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, OpeningScene::scene()));
 }
 
 void SplashScene::gotoTitle() {
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, routePlaceholder("GameScene")));
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, GameScene::scene(0)));
 }

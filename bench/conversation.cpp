@@ -38,7 +38,7 @@ void setUpWorld() {
     eng::Clock::instance().useVirtualTime(kFirstStart);
     ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures");
     Game* game = Game::getInstance();
-    game->gender = "M";
+    game->gender = std::string("M");  // a literal assigned here trips a false -Wrestrict in GCC 12
     DataManager::getInstance()->saveData(keys::firstPlayTime("M"), nowEpochText(), true);
     DataManager::getInstance()->saveData(keys::startTime("M"), nowCalendarText(), true);
 }

@@ -6,9 +6,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
-namespace {
-
-messageManager* releasingPartner(const messageManager& waiting, std::span<messageManager* const> conversations) {
+const messageManager* releasingPartner(const messageManager& waiting, std::span<messageManager* const> conversations) {
     const int partner = waiting.getQLockData("unlockName");
     const Game* game = Game::getInstance();
     for (size_t slot = 0; slot < conversations.size() && slot < static_cast<size_t>(Game::kPartnerCount); ++slot)
@@ -16,15 +14,17 @@ messageManager* releasingPartner(const messageManager& waiting, std::span<messag
     return nullptr;
 }
 
-}  // namespace
-
-bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> conversations) {
+bool lockReleaseDue(const messageManager& waiting, std::span<messageManager* const> conversations) {
     if (waiting.appearStatus != 2) return false;
     const messageManager* partner = releasingPartner(waiting, conversations);
     if (!partner) return false;
     int target = waiting.getQLockData("unlockQ");
     if (target < 0) target = partner->questionCount;
-    if (partner->questionNumber < target - 1) return false;
+    return partner->questionNumber >= target - 1;
+}
+
+bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> conversations) {
+    if (!lockReleaseDue(waiting, conversations)) return false;
 
     DataManager& data = *DataManager::getInstance();
     if (waiting.getQLockData("lockQ") == 0) {

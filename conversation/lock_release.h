@@ -10,10 +10,17 @@
 
 class messageManager;
 
-// Releases the lock of `waiting` once its releasing partner's question number
-// has reached the lock's target - 1 (the end of that partner's script for a
-// negative target). `conversations` are the hub's ten by appearance slot; the
-// releasing partner is the first whose character index matches. Returns true
-// when the lock was released (the caller refreshes its lists); does nothing
-// for a conversation that is not waiting on a lock.
+// The partner whose progress releases the lock of `waiting`: the first of
+// `conversations` (the hub's ten by appearance slot) with the lock's character
+// index; null when there is none.
+const messageManager* releasingPartner(const messageManager& waiting, std::span<messageManager* const> conversations);
+
+// True when `waiting` waits on a lock and its releasing partner's question
+// number has reached the lock's target - 1 (the end of that partner's script
+// for a negative target).
+bool lockReleaseDue(const messageManager& waiting, std::span<messageManager* const> conversations);
+
+// Releases the lock when it is due (see lockReleaseDue). Returns true when the
+// lock was released (the caller refreshes its lists); does nothing for a
+// conversation that is not waiting on a lock.
 bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> conversations);

@@ -145,7 +145,9 @@ const KeyFormat* describe(std::string_view key) {
     return nullptr;
 }
 
-std::string_view partnerList(std::string_view gender) { return gender == "F" ? "M" : "F"; }
+// Any code but "M" plays with list F (the conversation scripts choose so),
+// whose partners carry the letter "M".
+std::string_view partnerList(std::string_view gender) { return gender == "M" ? "F" : "M"; }
 
 std::string firstPlayTime(std::string_view g) { return fill(kFirstPlayTime, g, {}); }
 std::string firstPlayGender(std::string_view g) { return fill(kFirstPlayGender, g, {}); }

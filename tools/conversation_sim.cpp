@@ -187,17 +187,22 @@ void ConversationSim::playerActs(int slot) {
 }
 
 // Nothing can happen any more: every conversation has ended or waits on a
-// partner whose conversation has ended.
+// lock that nobody will release.
 bool ConversationSim::finished() const {
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const messageManager& c = *slots_[slot];
-        if (c.isEnd) continue;
-        if (c.appearStatus != 2) return false;
-        const int partner = c.getQLockData("unlockName");
-        for (int j = 0; j < kSlots; ++j)
-            if (slots_[j]->characterIndex == partner && !slots_[j]->isEnd) return false;
-    }
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (!stuck(*slots_[slot], 0)) return false;
     return true;
+}
+
+// Ended, or locked short of a target that its releasing partner will never
+// reach: that partner has ended or is stuck itself. A lock that is due is
+// released on the next step, and what follows it still has to run.
+bool ConversationSim::stuck(const messageManager& c, int depth) const {
+    if (c.isEnd) return true;
+    if (c.appearStatus != 2 || lockReleaseDue(c, slots_)) return false;
+    if (depth == kSlots) return true;  // conversations waiting on each other in a ring
+    const messageManager* partner = releasingPartner(c, slots_);
+    return !partner || stuck(*partner, depth + 1);
 }
 
 std::string simEventJson(const SimEvent& e, bool withText) {

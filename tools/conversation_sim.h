@@ -76,6 +76,7 @@ private:
     void reportDelivery(int slot, const Snapshot& before);
     int policySlot();
     bool finished() const;
+    bool stuck(const messageManager& c, int depth) const;
     SimEvent event(int slot, const char* name, int q) const;
     void emit(const SimEvent& e) const { (*sink_)(e); }
 

@@ -2,6 +2,8 @@
 // fresh data folder on a virtual clock, and the event lines on standard output.
 #include "tools/sim_tool.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,7 +121,6 @@ void saveFirstStart(const std::string& gender) {
 }
 
 int simulate(const SimArgs& args) {
-    eng::Clock::instance().useVirtualTime(kFirstStartEpoch);
     const bool temporary = args.dataDir.empty();
     const std::string dataDir = temporary ? makeTemporaryFolder() : args.dataDir;
     if (dataDir.empty()) {
@@ -128,6 +129,13 @@ int simulate(const SimArgs& args) {
     }
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
+    // The store keeps running in memory when it cannot write; a run that was
+    // asked to leave its saved game in DIR must not pretend it did.
+    if (!std::filesystem::is_directory(dataDir, error) || access(dataDir.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "heartline sim: cannot write a saved game into %s\n%s", dataDir.c_str(), kUsage);
+        return 2;
+    }
+    eng::Clock::instance().useVirtualTime(kFirstStartEpoch);
     eng::FileUtils::instance().setWritablePath(dataDir);
     storage::openSettingsStore(dataDir);
     if (!eng::SettingsStore::instance().entries().empty()) {
@@ -138,6 +146,11 @@ int simulate(const SimArgs& args) {
     findContent();
     const std::vector<std::string> problems = loadGameContent();
     for (const std::string& p : problems) std::fprintf(stderr, "heartline sim: content: %s\n", p.c_str());
+    if (!problems.empty()) {
+        // The game does not start with broken content; neither does its simulation.
+        if (temporary) std::filesystem::remove_all(dataDir, error);
+        return 1;
+    }
 
     saveFirstStart(args.gender);
     eng::Rand48::process().seed(args.options.seed);

@@ -21,12 +21,20 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+bool fixtureLoaded = false;
+}
+
 void loadFixtureContent() {
-    static bool loaded = false;
-    if (loaded) return;
+    if (fixtureLoaded) return;
     const auto problems = ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures");
     ASSERT_TRUE(problems.empty()) << problems.front().text();
-    loaded = true;
+    fixtureLoaded = true;
+}
+
+void reloadFixtureContent() {
+    fixtureLoaded = false;
+    loadFixtureContent();
 }
 
 void ConversationTest::SetUp() {

@@ -38,6 +38,8 @@ protected:
 
 // The fixture content under tests/conversation/fixtures, loaded once.
 void loadFixtureContent();
+// Loads it again after a test has replaced the library.
+void reloadFixtureContent();
 
 class Hub {
 public:

@@ -253,21 +253,27 @@ TEST_F(ProgressionTest, TheLastQuestionEndsTheConversation) {
         const char* gender;
         int motion;
         bool good;
+        const char* list;  // letter of the partner list in the gift and ending keys
+        const char* other;
     };
-    const Case cases[] = {{"M", 79, false}, {"M", 80, true}, {"F", 80, true}, {"F", 100, true}, {"F", 50, false}};
+    // A gender code that is neither (an unreadable saved gender reads as "")
+    // talks to list F, whose partners carry the letter "M".
+    const Case cases[] = {{"M", 79, false, "F", "M"}, {"M", 80, true, "F", "M"}, {"F", 80, true, "M", "F"},
+                          {"F", 100, true, "M", "F"}, {"F", 50, false, "M", "F"}, {"", 90, true, "M", "F"}};
     for (const Case& c : cases) {
         resetWorld(c.gender);
         atQuestion(c.gender, 0, 18, c.motion);  // the last of 19
         Hub hub(c.gender);
         hub.step();
         messageManager& m = hub.partner(0);
-        const std::string_view list = keys::partnerList(c.gender);
-        EXPECT_TRUE(m.isEnd);
+        const std::string who = std::string("'") + c.gender + "' " + std::to_string(c.motion);
+        EXPECT_TRUE(m.isEnd) << who;
         EXPECT_TRUE(data().loadData(keys::isEnd(c.gender, 0), false, true));
-        EXPECT_EQ(m.messageReady(), c.good) << c.gender << " " << c.motion;
-        EXPECT_EQ(data().loadData(keys::goodEnd(list, 0), false, true), c.good);
-        EXPECT_EQ(data().loadData(keys::giftSee(list, 0), false, true), c.good);
-        EXPECT_FALSE(data().loadData(keys::goodEnd(c.gender, 0), false, true)) << "the letter is the partner list's";
+        EXPECT_EQ(m.messageReady(), c.good) << who;
+        EXPECT_EQ(data().loadData(keys::goodEnd(c.list, 0), false, true), c.good) << who;
+        EXPECT_EQ(data().loadData(keys::giftSee(c.list, 0), false, true), c.good) << who;
+        EXPECT_FALSE(data().loadData(keys::goodEnd(c.other, 0), false, true)) << who << ": the partner list's letter";
+        EXPECT_FALSE(data().loadData(keys::giftSee(c.other, 0), false, true)) << who;
         EXPECT_EQ(hub.untilDelivery(0, 3600), -1);
     }
 }

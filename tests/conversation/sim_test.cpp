@@ -8,6 +8,10 @@
 
 #include "conversation/content_library.h"
 #include "conversation_harness.h"
+#include "engine/base/clock.h"
+#include "engine/services/file_utils.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
 #include "tools/conversation_sim.h"
 #include "tools/sim_tool.h"
 
@@ -88,6 +92,34 @@ TEST_F(SimTest, UnfavourableAnswersEndBadlyAndLeaveTheirWaitersLocked) {
     EXPECT_EQ(logs.at(1).unlocks, 0);
 }
 
+// The run stops once nothing can happen, but not while a lock is due: the
+// partner releasing it may end badly on the very answer that reaches its target.
+TEST_F(SimTest, ALockReleasedByTheLastBadEndingStillRuns) {
+    resetWorld("F");
+    eng::Clock::instance().useVirtualTime(kFirstStart + 8000);  // everyone has appeared
+    DataManager& data = *DataManager::getInstance();
+    for (int i : {0, 2, 3, 4, 5, 6, 7, 9}) data.saveData(keys::isEnd("F", i), true, true);
+    // Partner 8 waits for the answer to its question 1; at 20 an unfavourable
+    // answer ends it at question 2, the target - 1 of partner 1's lock.
+    data.saveData(keys::questionNumber("F", 8), 1, true);
+    data.saveData(keys::motion("F", 8), 20, true);
+    data.saveData(keys::isAnswered("F", 8), false, true);
+    data.saveData(keys::messageReady("F", 8), true, true);
+    SimOptions options;
+    options.policy = SimPolicy::Unfavourable;
+    options.seconds = 6 * 3600;
+    std::vector<SimEvent> events;
+    ConversationSim sim(options);
+    sim.run([&events](const SimEvent& e) { events.push_back(e); });
+
+    const auto logs = byPartner(events);
+    EXPECT_EQ(logs.at(8).ends, std::vector<std::string>{"bad"});
+    EXPECT_EQ(logs.at(1).unlocks, 1) << "partner 8 reached question 2";
+    EXPECT_EQ(logs.at(1).questions, upTo(2));
+    EXPECT_EQ(logs.at(1).ends, std::vector<std::string>{"bad"});
+    EXPECT_LT(events.back().t, options.seconds) << "and then it stops";
+}
+
 TEST_F(SimTest, SpeedUpAndRandomAnswersStillFinish) {
     const auto fast = run("F", SimPolicy::Favourable, true);
     const auto slow = run("F", SimPolicy::Favourable, false);
@@ -130,6 +162,7 @@ TEST_F(SimTest, UsageErrorsExitWith2) {
     const std::vector<std::vector<std::string>> bad = {
         {}, {"--gender", "X"}, {"--gender"}, {"--gender", "M", "--hours", "0"}, {"--gender", "M", "--policy", "kind"},
         {"--gender", "M", "--seed", "1x"}, {"--gender", "M", "--what"},
+        {"--gender", "M", "--data-dir", HEARTLINE_SOURCE_DIR "/CMakeLists.txt/saves"},  // not a folder
     };
     for (const auto& args : bad) {
         std::vector<char*> argv;
@@ -138,6 +171,28 @@ TEST_F(SimTest, UsageErrorsExitWith2) {
         EXPECT_EQ(runSimTool(static_cast<int>(argv.size()), argv.data()), 2) << (args.empty() ? "" : args[0]);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("usage: heartline sim"), std::string::npos);
     }
+}
+
+TEST_F(SimTest, WithoutItsContentNothingRuns) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    const std::string root = files.resourceRoot();
+    const std::vector<std::string> paths = files.searchPaths();
+    files.setResourceRoot(dataDir);  // no content there, none beside the test executable
+    files.setSearchPaths({});
+    std::vector<std::string> args = {"--gender", "M", "--hours", "1"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = runSimTool(static_cast<int>(argv.size()), argv.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    files.setResourceRoot(root);
+    files.setSearchPaths(paths);
+    reloadFixtureContent();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "") << "no events from an empty script";
+    EXPECT_NE(err.find("heartline sim: content: content/M/characters.json: missing"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(SavedKeys, FormattedNamesAreTheStoredOnes) {
         {keys::contNum("M"), "ContNum_M"},
         {keys::giftSee(keys::partnerList("M"), 6), "giftSee_F_6"},
         {keys::goodEnd(keys::partnerList("F"), 6), "goodEnd_M_6"},
+        {keys::goodEnd(keys::partnerList(""), 6), "goodEnd_M_6"},
         {keys::notiText("M", 8), "NotiText_M_8"},
         {std::string(keys::dialogFbLastTime()), "DIALOG_FB_LAST_TIME"},
         {std::string(keys::keyAudioBgmVolume()), "KEY_AUDIO_BGM_VOLUME"},

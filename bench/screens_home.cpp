@@ -1,0 +1,90 @@
+// The home hub's hot paths: its frame when nothing is due (ten conversation
+// steps, the badges and the timers), and a full list rebuild (talk, friend
+// and gift tabs) with ten started conversations.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/game.h"
+#include "conversation/content_library.h"
+#include "conversation/message_manager.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/base/ref.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/services/file_utils.h"
+#include "screens/home/game_scene.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+constexpr int64_t kNow = 1700000000;
+
+// A returning player with the ten partners started and every one waiting for
+// the partner's next turn long after the benchmark ends.
+GameScene* quietHub() {
+    static GameScene* hub = nullptr;
+    if (hub) return hub;
+    eng::log::setMinimumLevel(eng::log::Level::Error);
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("heartline-bench-home-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+    eng::FileUtils::instance().setWritablePath(dir);
+    eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
+    eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+    storage::openSettingsStore(dir);
+    eng::Clock::instance().useVirtualTime(kNow);
+    loadGameContent(HEARTLINE_SOURCE_DIR "/content");
+    eng::Director::instance().setFrameSize({640, 1136});
+    Game* game = Game::getInstance();
+    Game::setScreenMetrics({0, 0}, {640, 1136}, {640, 1136});
+    game->gender = "M";
+    DataManager& data = *DataManager::getInstance();
+    data.saveData(keys::isFirstTime(), false, true);
+    data.saveData(keys::firstPlayTime("M"), std::to_string(kNow - 8 * 3600), true);
+    data.saveData(keys::canShow(), true, true);
+
+    eng::Scene* scene = GameScene::scene(1);
+    eng::Director::instance().runWithScene(scene);
+    hub = static_cast<GameScene*>(scene->getChildren()[0]);
+    hub->retain();
+    for (messageManager* talk : hub->conversations) {
+        talk->appearStatus = 1;
+        talk->isAnswered = true;
+        talk->messageReadyFlag = false;
+        talk->randomReadWait = talk->randomWait = 1 << 30;
+        talk->Readed(true);
+        data.saveData(keys::lastAnswerTime("M", talk->characterIndex), std::to_string(kNow), true);
+    }
+    game->contCount = 10;
+    hub->updateLayer();
+    return hub;
+}
+
+void BM_HubFrameNothingDue(benchmark::State& state) {
+    GameScene* hub = quietHub();
+    for (auto _ : state) {
+        hub->update(1.0f / 60);
+        benchmark::DoNotOptimize(hub->unreadCount);
+    }
+}
+BENCHMARK(BM_HubFrameNothingDue)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HubUpdateLayerTenStarted(benchmark::State& state) {
+    GameScene* hub = quietHub();
+    for (auto _ : state) {
+        hub->updateLayer();
+        // The replaced tabs are freed at the end of the frame, as in the game.
+        eng::AutoreleasePool::instance().clear();
+    }
+}
+BENCHMARK(BM_HubUpdateLayerTenStarted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,159 @@
+// GameScene: the home hub. It owns the ten conversations of the player's
+// gender (one per appearance slot), steps them every frame, and shows four
+// tabs chosen in the footer: friends (0), talk (1), gift (2) and other (3).
+// The chat screen opens as a child layer over it; the gift album replaces it.
+//
+//   director.replaceScene(eng::TransitionFade::create(0.3f, GameScene::scene(0)));
+//
+// The code is split by concern: game_scene.cpp (construction, tab switching,
+// the per-frame update, entering and leaving, the back key),
+// game_scene_footer.cpp (header and footer), game_scene_talk.cpp (the talk
+// list and opening a chat), game_scene_friend.cpp (the friend list),
+// game_scene_gift.cpp (the gift grid), game_scene_other.cpp (share, review,
+// mail, more apps, reminders) and game_scene_dialogs.cpp (the hub's dialogs,
+// the rewarded video and the list ads, which come with their own work).
+// Nodes held by pointer belong to the scene graph.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/scene.h"
+#include "ui/ads_video_listener.h"
+#include "ui/dialog_manager.h"
+
+namespace eng {
+class Event;
+class Label;
+class LabelAtlas;
+class Node;
+class Ref;
+class Sprite;
+namespace ui {
+class ScrollView;
+}
+}  // namespace eng
+
+class AdsManager;
+class Game;
+class TalkLayer;
+class messageManager;
+
+// The tab the next hub opens with.
+extern int checkPage;
+
+class GameScene : public eng::Layer, public dialogListener, public AdsVideoListener {
+public:
+    static constexpr int kSlots = 10;
+    static constexpr int kTabs = 4;
+    enum Tab : int { FriendTab = 0, TalkTab = 1, GiftTab = 2, OtherTab = 3 };
+
+    // Stores page in checkPage and gives a new scene holding a new hub.
+    static eng::Scene* scene(int page);
+    // Null when the hub cannot be built.
+    static GameScene* create();
+    ~GameScene() override;
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool init() override;
+    virtual void onKeyReleased(int keyCode, eng::Event* event);
+    void onAdsVideoReady() override;
+    void onAdsVideoStarted() override;
+    void onAdsVideoReward() override;
+    void onAdsVideoClosed() override;
+    void onClickYes() override;
+
+    void setText();
+    void setupFooterNode();
+    // The footer laid out for a tablet or a phone; setupFooterNode asks the device.
+    void setupFooterNode(bool tablet);
+    void ChangeNodeBtnCallback(eng::Ref* sender, int tab);
+    void updateLayer();
+
+    // Tabs; rebuild discards the previous content node first.
+    void setupFriendNode(bool rebuild);
+    void setupTalkSelectNode(bool rebuild);
+    void setupGiftNode(bool rebuild);
+    void setupOtherNode();
+    void messageSD();
+    void talkBtnCallback(eng::Ref* sender, int value);
+    void profileBtnCallback(eng::Ref* sender, int row);
+    void presentBtnCallback(eng::Ref* sender, int characterIndex);
+    void tweetBtnCallback(eng::Ref* sender);
+    void reviewBtnCallback(eng::Ref* sender);
+    void emailBtnCallback(eng::Ref* sender);
+    void appBtnCallback(eng::Ref* sender);
+    void fbBtnCallback(eng::Ref* sender);
+    void vmBtnCallback(eng::Ref* sender);
+    void pushBtnCallback(eng::Ref* sender);
+
+    // Dialogs, rewarded video and list ads.
+    void setupDialog(const std::string& title, const std::string& message, const std::string& yes,
+                     const std::string& no);
+    void ynBtnCallback(eng::Ref* sender, int which);
+    void coverBtnCallback(eng::Ref* sender);
+    void onYes();
+    void videoBtnCallback(eng::Ref* sender);
+    void videoEnd();
+    // The double-speed timer and the return of the video offer, run every frame.
+    void updateVideoOffer();
+    void showNativeAds();
+    void hideNativeAds();
+    void moveNativeAds();
+
+    // Counts a tab switch or a chat close; every tenth shows an interstitial.
+    static void advanceInterstitialCounter();
+
+    const char* typeName() const override { return "GameScene"; }
+
+    AdsManager* adsManager = nullptr;
+    Game* game = nullptr;
+    messageManager* conversations[kSlots] = {};
+    int currentTab = -1;
+    int profileRow = 0;
+    bool refreshRequested = false;
+    int unreadCount = 0;
+    int shownUnreadCount = 0;
+    TalkLayer* chatLayer = nullptr;
+    bool chatOpen = false;
+    eng::Label* titleLabel = nullptr;
+    eng::Node* footerLayer = nullptr;
+    eng::Sprite* tabHighlights[kTabs] = {};
+    eng::Sprite* headerBar = nullptr;
+    eng::LabelAtlas* talkBadgeCount = nullptr;
+    eng::Sprite* talkBadge = nullptr;
+    eng::LabelAtlas* giftBadgeCount = nullptr;
+    eng::Sprite* giftBadge = nullptr;
+    eng::Node* friendNode = nullptr;
+    eng::ui::ScrollView* friendScroll = nullptr;
+    eng::Node* talkNode = nullptr;
+    eng::ui::ScrollView* talkScroll = nullptr;
+    eng::Label* rowPreview[kSlots] = {};
+    eng::LabelAtlas* rowBadgeCount[kSlots] = {};
+    eng::Sprite* rowBadge[kSlots] = {};
+    int rowSlot[kSlots] = {};
+    bool listBuilding = false;
+    eng::Node* giftNode = nullptr;
+    eng::Node* otherNode = nullptr;
+    eng::Sprite* pushSwitch = nullptr;
+    bool videoOffered = false;
+    bool videoRequested = false;
+    bool doubleSpeedActive = false;
+    std::string fullNames[kSlots];
+    std::string shortNames[kSlots];
+    eng::Node* dialogNode = nullptr;
+    bool dialogOpen = false;
+    bool moreAppsOpen = false;
+
+private:
+    void createConversations();
+    void deleteConversations();
+    // Shows the content node and highlight of a tab and sets the title.
+    void showTab(int tab);
+    eng::Node* tabContent(int tab) const;
+    void stepConversations(float dt);
+    void pollChat(float dt);
+    void closeFinishedChat();
+    void showBanners();
+};

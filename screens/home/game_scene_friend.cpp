@@ -1,0 +1,143 @@
+// The hub's friend list: the player's own entry under the profile caption,
+// the number of friends, then one row per started conversation in slot
+// order. Every entry opens the profile card.
+#include "screens/home/game_scene.h"
+
+#include <cstdio>
+
+#include "app/game.h"
+#include "conversation/message_manager.h"
+#include "engine/scene/sprite.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/scroll_view.h"
+#include "screens/home/hub_nodes.h"
+#include "screens/home/hub_texts.h"
+#include "screens/home/profile_layer.h"
+#include "screens/home/talk_list_rules.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr int kContentZ = 3005;
+constexpr int kBackgroundZ = 3001;
+constexpr int kPartZ = 3005;
+constexpr int kTextZ = 3006;
+constexpr float kListBottom = 185;
+constexpr float kFriendRowPitch = 90;
+constexpr float kIconScale = 0.6f;
+constexpr const char* kRowOff = "home/home_friend_off.png";
+constexpr const char* kRowOn = "home/home_friend_on.png";
+constexpr const char* kLine = "home/list_Border.png";
+
+// A list line stretched over the screen width.
+eng::Sprite* line(eng::Node* parent, eng::Vec2 at, int z) {
+    eng::Sprite* sprite = hub_nodes::sprite(parent, kLine, at, z);
+    const float width = sprite->getContentSize().width;
+    sprite->setScaleX(width > 0 ? Game::SCREEN_SIZE.x / width : 1);
+    return sprite;
+}
+
+// An icon drawn at 0.6 with its name beside it; the offsets use the unscaled width.
+void person(eng::Node* parent, const std::string& icon, const std::string& name, float y, int iconZ) {
+    eng::Sprite* picture = eng::Sprite::create(icon);
+    const float width = picture->getContentSize().width;
+    picture->setScale(kIconScale);
+    picture->setPosition(width / 2 + 8, y);
+    parent->addChild(picture, iconZ);
+    hub_nodes::label(parent, name, 23, hub_nodes::kBlack, {0, 0.5f}, picture->getPosition() + eng::Vec2(width / 2, 0),
+                     kTextZ);
+}
+
+std::string friendIcon(bool playerFemale, int number) {
+    char name[80];
+    std::snprintf(name, sizeof name, "profile/prplfile_icon/prpfile_icon_%s_%02d.png", playerFemale ? "M" : "F",
+                  number);
+    return name;
+}
+
+}  // namespace
+
+void GameScene::setupFriendNode(bool rebuild) {
+    if (rebuild && friendNode) friendNode->removeFromParent(true);
+    const float W = Game::SCREEN_SIZE.x, H = Game::SCREEN_SIZE.y;
+    const eng::Vec2 C = Game::SCREEN_CENTER;
+    const bool female = game->gender == "F";
+
+    friendNode = eng::Node::create();
+    friendNode->setVisible(currentTab == FriendTab);
+    addChild(friendNode, kContentZ);
+    auto* background = hub_nodes::sprite(friendNode, kRowOff, C, kBackgroundZ);
+    const float backgroundHeight = background->getContentSize().height;
+    background->setScaleY(backgroundHeight > 0 ? H / backgroundHeight : 1);
+    background->setColor(eng::Color3B::white());
+
+    const float headerBottom = headerBar->getPositionY() - headerBar->getContentSize().height / 2;
+    auto* strip = hub_nodes::sprite(friendNode, "home/home_Border_profile.png", {C.x, headerBottom - 25}, kPartZ);
+    const float stripWidth = strip->getContentSize().width;
+    strip->setScaleX(stripWidth > 0 ? W / stripWidth : 1);
+    strip->setScaleY(50);
+    eng::Label* caption = eng::Label::createWithTTF(hub_text::kProfileCaption, hub_nodes::kFont, 23);
+    caption->setAnchorPoint({0, 1});
+    caption->setPosition(30, strip->getPositionY() + 12);
+    friendNode->addChild(caption, kTextZ);
+
+    auto* group = eng::Node::create();
+    group->setPosition(0, 0);
+    friendNode->addChild(group, kPartZ);
+    SmartButton* player = hub_nodes::button(kRowOff, kRowOn, [this](eng::Ref* sender) { profileBtnCallback(sender, 0); });
+    const float playerHeight = player->getContentSize().height;
+    player->setPosition(strip->getPosition() - eng::Vec2(0, playerHeight / 2 + 25));
+    group->addChild(player);
+    const std::string name = DataManager::getInstance()->loadData(keys::myname(), "", true);
+    person(friendNode, female ? "profile/prpfile_icon_F_player.png" : "profile/prpfile_icon_M_player.png", name,
+           player->getPositionY(), kPartZ);
+
+    eng::Sprite* line1 = line(friendNode, player->getPosition() - eng::Vec2(0, playerHeight / 2), kPartZ);
+    char count[64];
+    std::snprintf(count, sizeof count, "%s%03d%s", hub_text::kFriendsCaption, game->contCount,
+                  hub_text::kFriendsCaptionEnd);
+    hub_nodes::label(friendNode, count, 25, hub_nodes::kGray, {0, 0.5f}, {30, line1->getPositionY() - 30}, kTextZ);
+    eng::Sprite* line2 = line(friendNode, line1->getPosition() - eng::Vec2(0, 50), kPartZ);
+
+    const float viewHeight = line2->getPositionY() - 2.5f - kListBottom;
+    const float rows = kFriendRowPitch * game->contCount;
+    const float innerHeight = rows < viewHeight ? viewHeight : rows;
+    friendScroll = eng::ui::ScrollView::create();
+    friendScroll->setDirection(eng::ui::ScrollView::Direction::Vertical);
+    friendScroll->setContentSize({W, viewHeight});
+    friendScroll->setInnerContainerSize({W, innerHeight});
+    friendScroll->setAnchorPoint({0.5f, 0});
+    friendScroll->setPosition(C.x, kListBottom);
+    friendScroll->setBounceEnabled(false);
+    friendScroll->setSwallowTouches(false);
+    friendNode->addChild(friendScroll, kPartZ);
+
+    eng::Node* list = friendScroll->getInnerContainer();
+    float rowHeight = 0;
+    int cursor = 0;
+    for (int k = 0; k < game->contCount; ++k) {
+        while (cursor < kSlots && !talk_list::isStarted(*conversations[cursor])) ++cursor;
+        if (cursor >= kSlots) break;
+        const int slot = cursor++;
+        const int c = game->appearOrder[slot];
+        SmartButton* row =
+            hub_nodes::button(kRowOff, kRowOn, [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
+        if (k == 0) rowHeight = row->getContentSize().height;
+        row->setPosition(C.x, innerHeight - rowHeight / 2 - rowHeight * k);
+        list->addChild(row, kPartZ);
+        person(list, friendIcon(female, c + 1), shortNames[c], row->getPositionY(), kTextZ);
+        line(list, row->getPosition() - eng::Vec2(0, rowHeight / 2), kTextZ);
+    }
+}
+
+void GameScene::profileBtnCallback(eng::Ref*, int row) {
+    if (row < 0 || row > kSlots) return;
+    profileRow = row;
+    if (row == 0)
+        ProfileLayer::getInstance()->showProfile(this, true, 0);
+    else
+        ProfileLayer::getInstance()->showProfile(this, false, game->appearOrder[row - 1]);
+}

@@ -1,0 +1,170 @@
+// The hub's other tab: share, review, mail, more apps and Facebook in a grid
+// of tiles, and below them, in a list, the reminder switch and the banner of
+// the maker's sibling app.
+#include "screens/home/game_scene.h"
+
+#include "app/configuration.h"
+#include "app/game.h"
+#include "engine/scene/sprite.h"
+#include "engine/services/device.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/scroll_view.h"
+#include "platform/common_function.h"
+#include "platform/localized_string.h"
+#include "screens/home/ad_calls.h"
+#include "screens/home/hub_nodes.h"
+#include "screens/home/hub_texts.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "ui/screenshot_share.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr int kContentZ = 3005;
+constexpr int kPartZ = 3007;
+constexpr int kListZ = 3010;
+constexpr float kListBottom = 185;
+constexpr float kTitleBand = 85;
+constexpr int kShareDescriptions = 7;
+constexpr const char* kPushOn = "other/btn_push_on.png";
+constexpr const char* kPushOff = "other/btn_push_off.png";
+constexpr const char* kLine = "other/line.jpg";
+constexpr const char* kSiblingScheme = "velmorandi://";
+constexpr const char* kSiblingRedirect = "/r/velmor/a/";
+
+SmartButton* tile(eng::Node* parent, const std::string& picture, eng::Vec2 at, eng::ui::Widget::ClickCallback onClick) {
+    SmartButton* button = hub_nodes::button(picture, "", std::move(onClick));
+    button->setPosition(at);
+    parent->addChild(button, kPartZ);
+    return button;
+}
+
+void gridLine(eng::Node* parent, eng::Vec2 at, float scaleX, float scaleY) {
+    eng::Sprite* line = hub_nodes::sprite(parent, kLine, at, kPartZ);
+    line->setScaleX(scaleX);
+    line->setScaleY(scaleY);
+}
+
+bool pushWanted() { return DataManager::getInstance()->loadData(keys::isPushUpOn(), keys::kIsPushUpOnDefault, true); }
+
+}  // namespace
+
+void GameScene::setupOtherNode() {
+    const float W = Game::SCREEN_SIZE.x, H = Game::SCREEN_SIZE.y;
+    const eng::Vec2 C = Game::SCREEN_CENTER;
+    const float S = CommonFunction::getInstance()->getStatusBar();
+
+    otherNode = eng::Node::create();
+    addChild(otherNode, kContentZ);
+    eng::Sprite* background = hub_nodes::sprite(otherNode, "other/bg.jpg", C, kPartZ);
+    background->setScaleX(W);
+    background->setScaleY(H);
+
+    const eng::Size size = hub_nodes::pictureSize("other/btn_other_twitter.jpg");
+    const float w = size.width, h = size.height;
+    auto on = [this](void (GameScene::*handler)(eng::Ref*)) {
+        return [this, handler](eng::Ref* sender) { (this->*handler)(sender); };
+    };
+    SmartButton* share = tile(otherNode, "other/btn_other_twitter.jpg", {C.x - w, H - kTitleBand - S - h / 2},
+                              on(&GameScene::tweetBtnCallback));
+    SmartButton* review = tile(otherNode, "other/btn_other_review.jpg", share->getPosition() + eng::Vec2(2 * w, 0),
+                               on(&GameScene::reviewBtnCallback));
+    SmartButton* mail = tile(otherNode, "other/btn_other_mail.jpg", share->getPosition() - eng::Vec2(0, h),
+                             on(&GameScene::emailBtnCallback));
+    SmartButton* moreApps = tile(otherNode, "other/btn_other_moreApp.png", mail->getPosition() + eng::Vec2(w, 0),
+                                 on(&GameScene::appBtnCallback));
+    SmartButton* facebook = tile(otherNode, "other/btn_other_FB.jpg", moreApps->getPosition() + eng::Vec2(w, 0),
+                                 on(&GameScene::fbBtnCallback));
+
+    eng::Sprite* separator = eng::Sprite::create("other/list_border_other.png");
+    const eng::Size separatorSize = separator->getContentSize();
+    const float k = separatorSize.width > 0 ? W / separatorSize.width : 1;
+    separator->setScale(k);
+    separator->setPosition(C.x, moreApps->getPositionY() - moreApps->getContentSize().height / 2 -
+                                    separatorSize.height * k / 2);
+    otherNode->addChild(separator, kPartZ);
+
+    const eng::Size frameSize = hub_nodes::pictureSize("other/frame_push.png");
+    const float frameScale = frameSize.width > 0 ? W / frameSize.width : 1;
+    const eng::Size bannerSize = hub_nodes::pictureSize("other/app_ads.png");
+    const float viewHeight = separator->getPositionY() - separatorSize.height * k / 2 - 190;
+    const float content = frameSize.height * frameScale + bannerSize.height + 50;
+    const float innerHeight = content < viewHeight ? viewHeight : content;
+    auto* list = eng::ui::ScrollView::create();
+    list->setDirection(eng::ui::ScrollView::Direction::Vertical);
+    list->setContentSize({W, viewHeight});
+    list->setInnerContainerSize({W, innerHeight});
+    list->setAnchorPoint({0.5f, 0});
+    list->setPosition(C.x, kListBottom);
+    list->setBounceEnabled(false);
+    list->setSwallowTouches(false);
+    otherNode->addChild(list, kListZ);
+
+    eng::Node* inner = list->getInnerContainer();
+    eng::Sprite* frame = hub_nodes::sprite(inner, "other/frame_push.png",
+                                           {C.x, innerHeight - frameSize.height * frameScale}, kPartZ);
+    frame->setScale(frameScale);
+    pushSwitch = eng::Sprite::create(pushWanted() ? kPushOn : kPushOff);
+    pushSwitch->setScale(k);
+    pushSwitch->setPosition(frame->getPosition() + eng::Vec2(W / 2 - pushSwitch->getContentSize().width * k, 0));
+    inner->addChild(pushSwitch, kPartZ);
+    SmartButton* pushArea = tile(inner, kPushOn, pushSwitch->getPosition(), on(&GameScene::pushBtnCallback));
+    pushArea->setOpacity(0);
+    SmartButton* sibling = hub_nodes::button("other/app_ads.png", "other/app_ads.png", on(&GameScene::vmBtnCallback));
+    sibling->setPosition(frame->getPosition() -
+                         eng::Vec2(0, pushSwitch->getContentSize().height * k / 2 + bannerSize.height / 2 + 20));
+    inner->addChild(sibling, kPartZ);
+
+    gridLine(otherNode, {C.x, share->getPositionY() - h / 2}, W, 1);
+    gridLine(otherNode, {C.x, mail->getPositionY() - h / 2}, W, 1);
+    const float facebookHeight = facebook->getContentSize().height;
+    const float lineY = facebook->getPositionY() + facebookHeight / 2;
+    gridLine(otherNode, {share->getPositionX() + w / 2, lineY}, 1, 2 * facebookHeight);
+    gridLine(otherNode, {review->getPositionX() - review->getContentSize().width / 2, lineY}, 1, 2 * facebookHeight);
+}
+
+void GameScene::tweetBtnCallback(eng::Ref*) {
+    const std::string text = shareDescription(kShareDescriptions);
+    const std::string link = "http://" + LocalizedString("SHARE_URL_AND", "ERROR");
+    const std::string title = LocalizedString("APP_NAME", "ERROR");
+    CommonFunction* bridge = CommonFunction::getInstance();
+    bridge->setGameShareInfo(title.c_str(), text.c_str(), link.c_str(), "share.png");
+    bridge->showGameShare();
+}
+
+void GameScene::reviewBtnCallback(eng::Ref*) { game->review(); }
+
+void GameScene::emailBtnCallback(eng::Ref*) {
+    CommonFunction* bridge = CommonFunction::getInstance();
+    const std::string subject =
+        LocalizedString("APP_NAME", "ERROR") + " Android v" + bridge->getPackageVersion();
+    bridge->setGameShareInfo(subject.c_str(), hub_text::kMailBody, "", "");
+    bridge->showGameShareMail();
+}
+
+void GameScene::appBtnCallback(eng::Ref*) {
+    ad_calls::showMoreApp(this);
+    moreAppsOpen = true;
+    ad_calls::hideBanner();
+    ad_calls::hideWebViewAds();
+}
+
+void GameScene::fbBtnCallback(eng::Ref*) {
+    CommonFunction::getInstance()->showWebSite(LocalizedString("LINK_FB", "ERROR"));
+}
+
+void GameScene::vmBtnCallback(eng::Ref*) {
+    if (CommonFunction::getInstance()->isAppInstalled(kSiblingScheme)) {
+        eng::Device::instance().openUrl(kSiblingScheme);
+        return;
+    }
+    const std::string& host = app::Configuration::instance().values().promotionHost;
+    eng::Device::instance().openUrl("https://" + host + kSiblingRedirect);
+}
+
+void GameScene::pushBtnCallback(eng::Ref*) {
+    const bool on = !pushWanted();
+    DataManager::getInstance()->saveData(keys::isPushUpOn(), on, true);
+    pushSwitch->setTexture(on ? kPushOn : kPushOff);
+}

@@ -1,0 +1,227 @@
+// The hub's talk list: one row per started conversation, newest first, with
+// rows left free for web-view ads and, while offered, the video offer row on
+// top; the unread markers and the talk-tab badge; opening a chat.
+#include "screens/home/game_scene.h"
+
+#include <cstdio>
+
+#include "app/game.h"
+#include "conversation/message_manager.h"
+#include "engine/actions/instant_actions.h"
+#include "engine/actions/interval_actions.h"
+#include "engine/scene/sprite.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/label_atlas.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/scroll_view.h"
+#include "screens/home/hub_nodes.h"
+#include "screens/home/hub_texts.h"
+#include "screens/home/talk_list_rules.h"
+#include "screens/talk/talk_layer.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr int kContentZ = 3005;
+constexpr int kBackgroundZ = 3001;
+constexpr int kRowButtonZ = 3004;
+constexpr int kRowPartZ = 3006;
+constexpr int kRowMarkZ = 3007;
+constexpr int kChatZ = 3020;
+constexpr float kListBottom = 185;
+constexpr float kChatSlideSeconds = 0.15f;
+constexpr const char* kRowOff = "talk/talk_friend_off.png";
+constexpr const char* kRowOn = "talk/talk_friend_on.png";
+constexpr const char* kRowLine = "home/list_Border.png";
+constexpr const char* kRowBadge = "talk/talk_batch.png";
+constexpr const char* kDigits = "talk/nam_talk_batch.png";
+constexpr int kDigitWidth = 17, kDigitHeight = 26;
+constexpr float kNameSize = 23, kPreviewSize = 20;
+constexpr float kPreviewLineSpacing = -5;
+
+// Where the rows of one build go and how tall they are.
+struct RowFrame {
+    eng::ui::ScrollView* list;
+    float innerHeight;
+    float buttonHeight;
+    float width;
+};
+
+float rowY(const RowFrame& frame, int row) {
+    return static_cast<float>(static_cast<int>(frame.innerHeight - frame.buttonHeight * (row + 0.5f)));
+}
+
+// The row button and the line under it; the row's parts are placed on the button's y.
+SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallback onClick) {
+    SmartButton* button = hub_nodes::button(kRowOff, kRowOn, std::move(onClick));
+    button->setPosition(Game::SCREEN_CENTER.x, rowY(frame, row));
+    frame.list->addChild(button, kRowButtonZ);
+    auto* line = eng::Sprite::create(kRowLine);
+    const float lineWidth = line->getContentSize().width;
+    line->setScaleX(lineWidth > 0 ? static_cast<float>(static_cast<int>(frame.width / lineWidth)) : 1);
+    line->setPosition(button->getPosition() - eng::Vec2(0, button->getContentSize().height / 2));
+    frame.list->addChild(line, kRowPartZ);
+    return button;
+}
+
+// The partner's icon, name and preview of a row; returns the preview label.
+eng::Label* rowPartner(const RowFrame& frame, float y, const std::string& icon, const std::string& name,
+                       const std::string& preview) {
+    eng::Node* list = frame.list->getInnerContainer();
+    auto* picture = eng::Sprite::create(icon);
+    const float iconWidth = picture->getContentSize().width;
+    picture->setPosition(iconWidth / 2 + 10, y);
+    list->addChild(picture, kRowPartZ);
+    const eng::Vec2 namePosition = picture->getPosition() + eng::Vec2(iconWidth / 2 + 10, 0);
+    hub_nodes::label(list, name, kNameSize, hub_nodes::kBlack, {0, 0}, namePosition, kRowPartZ);
+    eng::Label* text = hub_nodes::label(list, preview, kPreviewSize, hub_nodes::kGray, {0, 1}, namePosition, kRowPartZ);
+    text->setDimensions(frame.width - 250, 50);
+    text->setLineSpacing(kPreviewLineSpacing);
+    return text;
+}
+
+// "talk/talk_icon/talk_icon_F_03.png": the partner's gender letter and number.
+std::string talkIcon(bool playerFemale, int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "talk/talk_icon/talk_icon_%s_%02d.png", playerFemale ? "M" : "F", number);
+    return name;
+}
+
+}  // namespace
+
+void GameScene::setupTalkSelectNode(bool rebuild) {
+    if (rebuild && talkNode) talkNode->removeFromParent(true);
+    const float W = Game::SCREEN_SIZE.x, H = Game::SCREEN_SIZE.y;
+    const eng::Vec2 C = Game::SCREEN_CENTER;
+    const float headerBottom = headerBar->getPositionY() - headerBar->getContentSize().height / 2;
+
+    talkNode = eng::Node::create();
+    talkNode->setVisible(currentTab == TalkTab);
+    addChild(talkNode, kContentZ);
+    auto* background = hub_nodes::sprite(talkNode, "home/home_friend_off.png", C, kBackgroundZ);
+    const float backgroundHeight = background->getContentSize().height;
+    background->setScaleY(backgroundHeight > 0 ? H / backgroundHeight : 1);
+
+    listBuilding = true;
+    // Nothing of the previous rows survives: the markers must not reach deleted labels.
+    for (int k = 0; k < kSlots; ++k) {
+        rowSlot[k] = -1;
+        rowPreview[k] = nullptr;
+        rowBadge[k] = nullptr;
+        rowBadgeCount[k] = nullptr;
+    }
+    const int count = game->contCount;
+    const float viewHeight = headerBottom - kListBottom;
+    const RowFrame frame{eng::ui::ScrollView::create(), talk_list::innerHeight(count, videoOffered, viewHeight),
+                         hub_nodes::pictureSize(kRowOff).height, W};
+    talkScroll = frame.list;
+    talkScroll->setDirection(eng::ui::ScrollView::Direction::Vertical);
+    talkScroll->setContentSize({W, viewHeight});
+    talkScroll->setInnerContainerSize({W, frame.innerHeight});
+    talkScroll->setAnchorPoint({0.5f, 0});
+    talkScroll->setPosition(C.x, kListBottom);
+    talkScroll->setBounceEnabled(false);
+    talkScroll->setSwallowTouches(false);
+    talkNode->addChild(talkScroll, kContentZ);
+
+    int64_t stamps[kSlots];
+    for (int i = 0; i < kSlots; ++i) stamps[i] = talk_list::recencyStamp(*conversations[i]);
+    int order[kSlots];
+    talk_list::sortByRecency(stamps, order);
+    int rank[kSlots];
+    for (int r = 0; r < kSlots; ++r) rank[order[r]] = r;
+
+    const bool female = game->gender == "F";
+    bool offerPlaced = false;
+    int cursor = 0, made = 0;
+    for (int r = 0; r < count + talk_list::adRowCount(count);) {
+        if (videoOffered && !offerPlaced) {
+            SmartButton* button = rowBase(frame, 0, [this](eng::Ref* sender) { videoBtnCallback(sender); });
+            rowPartner(frame, button->getPositionY(), talkIcon(female, kSlots), shortNames[kSlots - 1],
+                       hub_text::kVideoTeaser);
+            auto* movie = eng::Sprite::create("video/btn_movie.png");
+            movie->setPosition(W - 30 - movie->getContentSize().width / 2, button->getPositionY());
+            talkScroll->addChild(movie, kRowMarkZ);
+            offerPlaced = true;
+            continue;
+        }
+        if (talk_list::isAdRow(r)) {
+            rowBase(frame, r, [this](eng::Ref* sender) { coverBtnCallback(sender); });
+            ++r;
+            continue;
+        }
+        while (cursor < kSlots && !talk_list::isStarted(*conversations[cursor])) ++cursor;
+        if (cursor >= kSlots) break;
+        const int slot = cursor++;
+        const int c = game->appearOrder[slot];
+        SmartButton* button = rowBase(frame, talk_list::rowIndex(rank[slot], videoOffered),
+                                      [this, slot](eng::Ref* sender) { talkBtnCallback(sender, slot + 1); });
+        const float y = button->getPositionY();
+        const std::string preview = talk_list::previewText(*conversations[slot], shortNames[c], female);
+        rowPreview[made] = rowPartner(frame, y, talkIcon(female, c + 1), shortNames[c], preview);
+        rowBadge[made] = eng::Sprite::create(kRowBadge);
+        rowBadge[made]->setPosition(W - 30 - rowBadge[made]->getContentSize().width / 2, y);
+        rowBadge[made]->setVisible(false);
+        talkScroll->addChild(rowBadge[made], kRowMarkZ);
+        rowBadgeCount[made] = eng::LabelAtlas::create("0", kDigits, kDigitWidth, kDigitHeight, '0');
+        rowBadgeCount[made]->setAnchorPoint({0.5f, 0.5f});
+        rowBadgeCount[made]->setPosition(rowBadge[made]->getPosition());
+        rowBadgeCount[made]->setVisible(false);
+        talkScroll->addChild(rowBadgeCount[made], kRowMarkZ);
+        rowSlot[made++] = slot;
+        ++r;
+    }
+    listBuilding = false;
+}
+
+void GameScene::messageSD() {
+    if (listBuilding || chatOpen) return;
+    unreadCount = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        int k = 0;
+        while (k < kSlots && rowSlot[k] != i) ++k;
+        const bool hasRow = k < kSlots && k < game->contCount;
+        messageManager& conversation = *conversations[i];
+        const bool ready = conversation.messageReady();
+        const std::string notice = conversation.checkNotiMail(1);
+        const bool seen = conversation.Readed(false);
+        if ((ready || !notice.empty()) && !seen && hasRow) {
+            rowBadge[k]->setVisible(true);
+            rowBadgeCount[k]->setVisible(true);
+            rowBadgeCount[k]->setString("1");
+            if (ready)
+                rowPreview[k]->setString(talk_list::unreadPreview(conversation.getQ()));
+            else if (!notice.empty())
+                rowPreview[k]->setString(notice);
+            unreadCount += 1;
+        } else if (hasRow && seen && conversation.appearStatus == 1) {
+            rowBadge[k]->setVisible(false);
+            rowBadgeCount[k]->setVisible(false);
+        }
+    }
+    const bool anyUnread = unreadCount >= 1;
+    talkBadge->setVisible(anyUnread);
+    talkBadgeCount->setVisible(anyUnread);
+    if (anyUnread) talkBadgeCount->setString(std::to_string(unreadCount));
+    if (unreadCount != shownUnreadCount) {
+        setupTalkSelectNode(true);
+        shownUnreadCount = unreadCount;
+    }
+}
+
+void GameScene::talkBtnCallback(eng::Ref*, int value) {
+    if (chatOpen || value < 1 || value > kSlots) return;
+    TalkLayer* chat = TalkLayer::create();
+    if (!chat) return;
+    videoRequested = false;
+    chatOpen = true;
+    const int c = game->appearOrder[value - 1];
+    chat->init(c + 1, shortNames[c], conversations[value - 1]);
+    chatLayer = chat;
+    addChild(chat, kChatZ);
+    const eng::Vec2 home = chat->getPosition();
+    chat->runAction(eng::Sequence::create(
+        eng::Hide::create(), eng::MoveBy::create(0, {Game::SCREEN_SIZE.x, 0}), eng::Show::create(),
+        eng::MoveTo::create(kChatSlideSeconds, home), eng::CallFunc::create([chat] { chat->swipeEnabled = true; })));
+    hideNativeAds();
+}

@@ -1,0 +1,40 @@
+// See hub_nodes.h.
+#include "screens/home/hub_nodes.h"
+
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
+#include "engine/widgets/label.h"
+#include "ui/smart_button.h"
+
+namespace hub_nodes {
+
+eng::Sprite* sprite(eng::Node* parent, const std::string& picture, eng::Vec2 at, int z) {
+    eng::Sprite* node = eng::Sprite::create(picture);
+    node->setPosition(at);
+    parent->addChild(node, z);
+    return node;
+}
+
+eng::Label* label(eng::Node* parent, const std::string& text, float size, eng::Color4B colour, eng::Vec2 anchor,
+                  eng::Vec2 at, int z) {
+    eng::Label* node = eng::Label::createWithTTF(text, kFont, size);
+    node->setTextColor(colour);
+    node->setAnchorPoint(anchor);
+    node->setPosition(at);
+    parent->addChild(node, z);
+    return node;
+}
+
+SmartButton* button(const std::string& normal, const std::string& pressed, eng::ui::Widget::ClickCallback onClick) {
+    SmartButton* node = SmartButton::create(normal, pressed, "", eng::ui::Widget::TextureResType::Local);
+    if (!node) node = SmartButton::create();
+    node->addClickEventListener(std::move(onClick));
+    return node;
+}
+
+eng::Size pictureSize(const std::string& picture) {
+    eng::Texture* texture = eng::TextureCache::instance().addImage(picture);
+    return texture ? texture->getContentSize() : eng::Size{};
+}
+
+}  // namespace hub_nodes

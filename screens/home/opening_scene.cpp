@@ -1,0 +1,188 @@
+// Onboarding; see opening_scene.h.
+#include "screens/home/opening_scene.h"
+
+#include <cstdio>
+
+#include "ads/ads_manager.h"
+#include "app/game.h"
+#include "conversation/content_library.h"
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/widgets/label.h"
+#include "screens/home/ad_calls.h"
+#include "screens/home/game_scene.h"
+#include "screens/home/hub_nodes.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr int kContainerZ = 3000;
+constexpr int kBackgroundZ = 3000;
+constexpr int kPartZ = 3001;
+constexpr int kMarkerZ = 3002;
+constexpr int kNoteZ = 3006;
+constexpr float kBackdropHeight = 1136;
+constexpr float kSlideSeconds = 0.15f;
+constexpr eng::Color4B kRed{255, 0, 0, 255};
+
+constexpr const char* kPlaceholder = "请输入你的名字。                           ";
+constexpr const char* kFemaleCaption = "女性";
+constexpr const char* kMaleCaption = "男性";
+constexpr const char* kNote =
+    "随时都可以变更性别。性别发生改变后，攻略角色以及其性别也会发生改变                                 ";
+constexpr const char* kChooseGender = "请选择你的性别            ";
+constexpr const char* kEnterName = "请输入你的名字            ";
+constexpr const char* kReminderSeparator = " : ";
+
+constexpr const char* kFemaleOff = "opening/start_icon_F_off.png";
+constexpr const char* kFemaleOn = "opening/start_icon_F_on.png";
+constexpr const char* kMaleOff = "opening/start_icon_M_off.png";
+constexpr const char* kMaleOn = "opening/start_icon_M_on.png";
+
+DataManager& data() { return *DataManager::getInstance(); }
+
+std::string calendarText(const char* format, const std::tm& t, bool withTime) {
+    char text[32];
+    if (withTime)
+        std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                      t.tm_sec);
+    else
+        std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
+}
+
+}  // namespace
+
+eng::Scene* OpeningScene::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName("OpeningScene");
+    if (OpeningScene* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+OpeningScene* OpeningScene::create() { return eng::makeAutoreleased<OpeningScene>(); }
+
+bool OpeningScene::init() {
+    if (!eng::Layer::init()) return false;
+    adsManager = AdsManager::getInstance();
+    selectedGender = -1;
+    playerName.clear();
+    setupOpeningNode();
+    saveNotiData();
+    ad_calls::showBanner("1");
+    scheduleUpdate();
+    return true;
+}
+
+void OpeningScene::update(float delta) { ad_calls::update(delta, this); }
+
+void OpeningScene::setupOpeningNode() {
+    using hub_nodes::sprite;
+    const eng::Vec2 C = Game::SCREEN_CENTER;
+    container = eng::Node::create();
+    addChild(container, kContainerZ);
+
+    eng::Sprite* background = sprite(container, "opening/start_pg.png", C, kBackgroundZ);
+    background->setScale((Game::SCREEN_SIZE.y - kBackdropHeight) / kBackdropHeight + 1);
+    eng::Sprite* frame = sprite(container, "opening/frame_top2.png", C, kPartZ);
+    const eng::Size frameSize = frame->getContentSize();
+    eng::Sprite* logo = sprite(container, "opening/2rogo.png", frame->getPosition() + eng::Vec2(0, frameSize.height / 2),
+                               kPartZ);
+    const float logoHeight = logo->getContentSize().height;
+
+    SmartButton* confirm = hub_nodes::button("opening/btn_top_on.png", "opening/btn_top_off.png",
+                                             [this](eng::Ref* sender) { confirmBtnCallback(sender); });
+    confirm->setPosition(frame->getPosition() -
+                         eng::Vec2(0, frameSize.height / 2 + 20 + confirm->getContentSize().height / 2));
+    container->addChild(confirm, kPartZ);
+
+    const eng::Size boxSize{456, 65};
+    nameBox = eng::ui::EditBox::create(boxSize, "opening/frame_top_name.png");
+    nameBox->setFont(hub_nodes::kFont, 25);
+    nameBox->setFontColor(eng::Color3B::black());
+    nameBox->setPlaceHolder(kPlaceholder);
+    nameBox->setPlaceholderFontColor(eng::Color3B{166, 166, 166});
+    nameBox->setPlaceholderFontSize(20);
+    nameBox->setMaxLength(kNameLength);
+    nameBox->setInputMode(eng::ui::EditBox::InputMode::SingleLine);
+    nameBox->setReturnType(eng::ui::EditBox::KeyboardReturnType::Done);
+    nameBox->setDelegate(this);
+    nameBox->setPosition(logo->getPosition() - eng::Vec2(0, boxSize.height / 2 + 50 + logoHeight / 2));
+    container->addChild(nameBox, kPartZ);
+
+    SmartButton* female = hub_nodes::button(kFemaleOff, kFemaleOn, [this](eng::Ref* s) { genderCallback(s, "F"); });
+    const eng::Size genderSize = female->getContentSize();
+    female->setPosition(nameBox->getPosition() -
+                        eng::Vec2(genderSize.width / 2 + 30, boxSize.height / 2 + 50 + genderSize.height / 2));
+    container->addChild(female, kPartZ);
+    SmartButton* male = hub_nodes::button(kMaleOff, kMaleOn, [this](eng::Ref* s) { genderCallback(s, "M"); });
+    male->setPosition(female->getPosition() + eng::Vec2(genderSize.width + 60, 0));
+    container->addChild(male, kPartZ);
+    femaleMarker = sprite(container, kFemaleOff, female->getPosition(), kMarkerZ);
+    maleMarker = sprite(container, kMaleOff, male->getPosition(), kMarkerZ);
+
+    const eng::Vec2 captionOffset(0, genderSize.height / 2 + 10);
+    hub_nodes::label(container, kFemaleCaption, 20, hub_nodes::kBlack, {0.5f, 1}, female->getPosition() - captionOffset,
+                     kPartZ);
+    eng::Label* maleCaption = hub_nodes::label(container, kMaleCaption, 20, hub_nodes::kBlack, {0.5f, 1},
+                                               male->getPosition() - captionOffset, kPartZ);
+    eng::Label* note = hub_nodes::label(container, kNote, 20, hub_nodes::kBlack, {0, 1},
+                                        {frame->getPositionX() - frameSize.width / 2 + 25, maleCaption->getPositionY() - 35},
+                                        kNoteZ);
+    note->setDimensions(frameSize.width - 50, 60);
+    messageLabel = hub_nodes::label(container, "", 20, kRed, {0.5f, 0},
+                                    nameBox->getPosition() + eng::Vec2(0, boxSize.height / 2 + 10), kPartZ);
+}
+
+void OpeningScene::genderCallback(eng::Ref*, const std::string& gender) {
+    const bool female = gender == "F";
+    selectedGender = female ? 0 : 1;
+    femaleMarker->setTexture(female ? kFemaleOn : kFemaleOff);
+    maleMarker->setTexture(female ? kMaleOff : kMaleOn);
+}
+
+void OpeningScene::confirmBtnCallback(eng::Ref*) {
+    playerName = nameBox->getText();
+    if (selectedGender == -1) {
+        messageLabel->setString(kChooseGender);
+        return;
+    }
+    if (playerName.empty()) {
+        messageLabel->setString(kEnterName);
+        return;
+    }
+    data().saveData(keys::isFirstTime(), false, true);
+    const eng::Clock& clock = eng::Clock::instance();
+    const std::tm now = clock.localTime();
+    data().saveData(keys::startDate(), calendarText("%04d/%02d/%02d", now, false), true);
+    const std::string calendar = calendarText("%04d%02d%02d%02d%02d%02d", now, true);
+    const std::string epoch = std::to_string(static_cast<long>(clock.now()));
+    data().saveData(keys::canShow(), false, true);
+    const std::string gender = selectedGender == 1 ? "M" : "F";
+    data().saveData(keys::firstPlayTime(gender), epoch, true);
+    data().saveData(keys::firstPlayGender(gender), true, true);
+    data().saveData(keys::startTime(gender), calendar, true);
+    data().saveData(keys::myname(), playerName, true);
+    Game::getInstance()->gender = gender;
+    data().saveData(keys::gender(), gender, true);
+    eng::Director::instance().replaceScene(eng::TransitionSlideInL::create(kSlideSeconds, GameScene::scene(0)));
+}
+
+void OpeningScene::saveNotiData() {
+    const ContentLibrary& library = ContentLibrary::instance();
+    for (const char* list : {"M", "F"}) {
+        for (int c = 0; c < ContentLibrary::kPartners; ++c) {
+            const ScriptContent& script = library.script(list, c);
+            const std::string first = script.questions.empty() ? std::string() : script.questions[0].text;
+            data().saveData(keys::notiText(list, c), library.character(list, c).shortName + kReminderSeparator + first,
+                            true);
+        }
+    }
+}
+
+// The return key only ends the typing; confirming stays the button's job.
+void OpeningScene::editBoxReturn(eng::ui::EditBox*) {}

@@ -1,0 +1,197 @@
+// An opened mail over the chat screen: its exchanges as partner and reply
+// bubbles in a scroll view. The first time a mail is opened its rows pop in
+// one a second while the view follows them, and only after the last one can
+// the player scroll and close it. A mail whose bubbles grew lays itself out
+// once more with the grown height.
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/game.h"
+#include "conversation/message_manager.h"
+#include "engine/actions/instant_actions.h"
+#include "engine/actions/interval_actions.h"
+#include "engine/scene/sprite.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/scroll_view.h"
+#include "screens/talk/talk_layer.h"
+#include "screens/talk/talk_parts.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "ui/click_blocker.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr int kMailZ = 3007;
+constexpr int kRowZ = 3008;
+constexpr float kRowStep = 140;
+constexpr float kExchangeHeight = 280;
+constexpr float kFirstRowTop = 75;
+constexpr float kMailFontSize = 22;
+// The reveal's calls on the chat screen, stopped when the mail closes.
+constexpr int kRevealCallTag = 0x6d61696c;
+
+void hideUntil(eng::Node* node, float seconds) {
+    node->setOpacity(0);
+    node->runAction(eng::Sequence::create(eng::FadeOut::create(0), eng::DelayTime::create(seconds),
+                                          eng::FadeIn::create(0)));
+}
+
+eng::Label* mailText(const std::string& text, const std::string& boxPicture) {
+    const eng::Size box = talk::sprite(boxPicture)->getContentSize();
+    eng::Label* label = talk::label(text, talk::kFontW3, kMailFontSize, {box.width - 50, box.height - 20});
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setTextColor({0, 0, 0});
+    label->setAlignment(eng::TextHAlignment::Left, eng::TextVAlignment::Center);
+    return label;
+}
+
+}  // namespace
+
+void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
+    messageManager& talk = *conversation;
+    const eng::Vec2 centre = Game::SCREEN_CENTER;
+    const bool female = playerIsFemale();
+    const std::string icon = talk.getMData("Icon", j);
+
+    if (rebuild) {
+        mailLayer->removeAllChildren(true);
+    } else {
+        if (mailLayer) mailLayer->removeFromParent(true);
+        mailLayer = eng::Node::create();
+        chatFrame->addChild(mailLayer, kMailZ);
+    }
+    mailLayer->addChild(createClickBlocker("profile/bg_blackout.png"), kMailZ);
+
+    eng::Sprite* frame = talk::sprite("mail/prpfile_frame_01.png");
+    const eng::Size frameSize = frame->getContentSize();
+    frame->setPosition(centre + eng::Vec2{0, 100});
+    mailLayer->addChild(frame, kMailZ);
+
+    eng::Sprite* header =
+        talk::sprite(talk::format(female ? "mail/mail_header_M_%s.png" : "mail/mail_header_F_%s.png", icon));
+    const eng::Size headerSize = header->getContentSize();
+    header->setPosition(frame->getPosition() + eng::Vec2{0, frameSize.height / 2 - headerSize.height / 2});
+    mailLayer->addChild(header, kMailZ);
+    if (frameSize.width > 0) frame->setScaleX((headerSize.width - frameSize.width) / frameSize.width + 1);
+
+    mailCloseButton = talk::button("mail/mail_close.png", [this](eng::Ref* s) { closeBtnCallback(s, 1); });
+    mailCloseButton->setPosition(header->getPosition() +
+                                 eng::Vec2{headerSize.width / 2 - 30, headerSize.height / 2 - 30});
+    mailCloseButton->setColor({0, 0, 0});
+    mailLayer->addChild(mailCloseButton, kMailZ);
+
+    const int exchanges = std::atoi(talk.getMData("Mailed", j).c_str());
+    const int noLastReply = std::atoi(talk.getMData("Qend", j).c_str()) == 0 ? 1 : 0;
+    const int rows = 2 * exchanges - noLastReply;
+    const float viewH = frameSize.height - headerSize.height;
+    float contentH = static_cast<float>(exchanges) * kExchangeHeight + 2 * static_cast<float>(mailExtraHeight);
+    if (noLastReply) contentH -= kRowStep;
+    if (contentH < viewH) contentH = viewH;
+
+    mailView = eng::ui::ScrollView::create();
+    mailView->setContentSize({headerSize.width, viewH});
+    mailView->setInnerContainerSize({headerSize.width, contentH});
+    mailView->setAnchorPoint({0.5f, 0});
+    mailView->setPosition(centre.x, frame->getPositionY() - frameSize.height / 2);
+    mailView->setBounceEnabled(false);
+    mailView->setSwallowTouches(false);
+    mailLayer->addChild(mailView, kRowZ);
+
+    const bool unread =
+        !DataManager::getInstance()->loadData(keys::mailReaded(game->gender, characterNumber - 1, j), false, true);
+    if (unread) {
+        mailView->setTouchEnabled(false);
+        mailCloseButton->setVisible(false);
+        messageShown = false;
+    }
+
+    int extra = 0;
+    int line = 0;
+    for (int row = 0; row < rows; ++row) {
+        const float y = contentH - kFirstRowTop - static_cast<float>(row) * kRowStep - static_cast<float>(extra);
+        std::array<eng::Node*, 3> parts{};
+        if (row % 2 == 0) {
+            SmartButton* sender = talk::button(
+                talk::format(female ? "mail/mail_icon_M_%s.png" : "mail/mail_icon_F_%s.png", icon),
+                [this](eng::Ref* s) { iconBtnCallback(s); });
+            const float iconW = sender->getContentSize().width;
+            sender->setPosition(iconW / 2 + 10, y);
+            eng::Label* text = mailText(talk.getMQ(line, j), "mail/frame_mail_3.png");
+            const int lines = text->getStringNumLines();
+            const char* bubblePicture = "mail/frame_mail.png";
+            if (lines == 4) {
+                bubblePicture = "mail/frame_mail_2.png";
+                extra += 15;
+            } else if (lines >= 5) {
+                bubblePicture = "mail/frame_mail_3.png";
+                extra += 30;
+            }
+            sender->setPositionY(sender->getPositionY() - static_cast<float>(extra));
+            eng::Sprite* bubble = talk::sprite(bubblePicture);
+            bubble->setPosition(sender->getPosition() +
+                                eng::Vec2{iconW / 2 + 10 + bubble->getContentSize().width / 2, 0});
+            text->setPosition(bubble->getPosition());
+            parts = {sender, bubble, text};
+            ++line;
+        } else {
+            eng::Label* text = mailText(talk.getMA(line - 1, j), "mail/frame_mail_re_2.png");
+            const char* bubblePicture = "mail/frame_mail_re.png";
+            if (text->getStringNumLines() > 3) {
+                bubblePicture = "mail/frame_mail_re_2.png";
+                extra += 15;
+            }
+            eng::Sprite* bubble = talk::sprite(bubblePicture);
+            const float bubbleW = bubble->getContentSize().width;
+            bubble->setPosition(headerSize.width - 30 - bubbleW / 2, y - static_cast<float>(extra));
+            eng::Sprite* mark = talk::sprite("mail/reply.png");
+            mark->setPosition(bubble->getPosition() - eng::Vec2{bubbleW / 2 + 50, 0});
+            text->setPosition(bubble->getPosition());
+            parts = {bubble, mark, text};
+        }
+        for (eng::Node* part : parts) mailView->addChild(part, kRowZ);
+        if (unread) revealRow(parts, row, rows);
+    }
+    // A mail without exchanges has no last row to wait for: it is readable at once.
+    if (unread && rows <= 0) readedMail();
+
+    talk.mailRead(j);
+    saveNotificationPreview();
+    if (extra != mailExtraHeight) {
+        mailExtraHeight = extra;
+        mailBtnCallback(nullptr, j, true);
+    }
+}
+
+void TalkLayer::revealRow(const std::array<eng::Node*, 3>& parts, int row, int rows) {
+    const float seconds = static_cast<float>(row);
+    for (eng::Node* part : parts) hideUntil(part, seconds);
+    auto later = [this, seconds](std::function<void()> call) {
+        eng::Action* action = eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(call));
+        action->setTag(kRevealCallTag);
+        runAction(action);
+    };
+    if (row == rows - 1) later([this] { readedMail(); });
+    if (row >= 3) later([this] { slipSView(); });
+}
+
+void TalkLayer::readedMail() {
+    if (!mailView) return;
+    mailView->setTouchEnabled(true);
+    mailCloseButton->setVisible(true);
+}
+
+void TalkLayer::slipSView() {
+    if (!mailView) return;
+    mailView->setInnerContainerPosition(mailView->getInnerContainerPosition() + eng::Vec2{0, kRowStep});
+}
+
+void TalkLayer::closeMail() {
+    if (!mailLayer) return;
+    while (getActionByTag(kRevealCallTag)) stopActionByTag(kRevealCallTag);
+    mailLayer->removeAllChildren(true);
+    mailView = nullptr;
+    mailCloseButton = nullptr;
+}

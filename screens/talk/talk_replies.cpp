@@ -1,0 +1,126 @@
+// Answering in the chat: the footer's message button opens a panel with the
+// current question's three choices; a choice goes to the conversation, the
+// gauge shows the change with a heart, the transcript is rebuilt beside it
+// and the panel closes. The transcript view shrinks while the panel is open.
+#include <algorithm>
+#include <cstdint>
+
+#include "app/game.h"
+#include "conversation/message_manager.h"
+#include "engine/actions/animate.h"
+#include "engine/actions/instant_actions.h"
+#include "engine/actions/interval_actions.h"
+#include "engine/scene/sprite.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/scroll_view.h"
+#include "screens/talk/talk_layer.h"
+#include "screens/talk/talk_parts.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr int kPanelZ = 3006;
+constexpr int kHeartZ = 3007;
+constexpr float kPanelOpenViewY = 440;
+constexpr float kPanelOpenViewCut = 590;
+constexpr float kPanelClosedViewY = 185;
+constexpr float kAfterReplyViewY = 235;
+// Header, gauge half and footer band the closed view leaves free.
+constexpr float kClosedViewCut = 85 + 58 + 185;
+// On the first question the panel would cover the only message: move it up into view.
+constexpr float kFirstQuestionLift = 262;
+constexpr float kChoiceGaps[3] = {0, 8, 14};
+constexpr float kHeartFrameSeconds = 0.35f;
+constexpr float kHeartFadeSeconds = 0.5f;
+constexpr uint8_t kHeartOpacity = 200;
+
+}  // namespace
+
+void TalkLayer::placeTranscript(float height, float y) {
+    transcript->setContentSize({Game::SCREEN_SIZE.x, height});
+    transcript->setPosition(Game::SCREEN_CENTER.x, y);
+}
+
+void TalkLayer::massageBtnCallback(eng::Ref*, int value) {
+    messageManager& talk = *conversation;
+    if (talk.isEnd) return;
+    eng::Vec2 kept = transcript->getInnerContainerPosition();
+    const float screenH = Game::SCREEN_SIZE.y;
+
+    if (value == 0) {
+        if (!choicePanel) return;
+        choicePanel->removeAllChildren(true);
+        choicePanel->removeFromParent(true);
+        choicePanel = nullptr;
+        messageButton->setEnabled(true);
+        placeTranscript(screenH - kClosedViewCut, kPanelClosedViewY);
+        kept.y = std::max(kept.y, -transcript->getInnerContainerSize().height);
+        if (talk.questionNumber < 1) kept.y = 0;
+        transcript->setInnerContainerPosition(kept);
+    } else if (value == 1) {
+        if (!talk.messageReady() || talk.isAnswered || talk.questionNumber >= talk.questionCount - 1) return;
+        messageButton->setEnabled(false);
+        setuptalkchooseNode();
+        placeTranscript(screenH - kPanelOpenViewCut, kPanelOpenViewY);
+        if (talk.questionNumber < 1) kept.y -= kFirstQuestionLift;
+        transcript->setInnerContainerPosition(kept);
+    } else {
+        mailShown = logShown = messageShown = false;
+        processReply(talk.playerAnswer(value - 2));
+        showMotion();
+        if (choicePanel) {
+            choicePanel->removeAllChildren(true);
+            choicePanel->removeFromParent(true);
+            choicePanel = nullptr;
+        }
+        messageButton->setEnabled(true);
+        placeTranscript(screenH - kClosedViewCut, kAfterReplyViewY);
+        scrollTranscriptToBottom();
+        saveNotificationPreview();
+        talk.checkNotiMail(0);
+        talkListDirty = true;
+        readShown = false;
+    }
+}
+
+void TalkLayer::setuptalkchooseNode() {
+    const eng::Vec2 centre = Game::SCREEN_CENTER;
+    choicePanel = eng::Node::create();
+    chatFrame->addChild(choicePanel, kPanelZ);
+
+    SmartButton* backdrop = talk::button("TL/TL_massage_footer.png", [this](eng::Ref* s) { coverBtnCallback(s); });
+    const float panelH = backdrop->getContentSize().height;
+    backdrop->setPosition(centre.x, panelH / 2);
+    choicePanel->addChild(backdrop, kPanelZ);
+
+    for (int i = 0; i < 3; ++i) {
+        SmartButton* choice = talk::button("TL/TL_massage_ques.jpg", "TL/TL_massage_anser.jpg",
+                                           [this, i](eng::Ref* s) { massageBtnCallback(s, i + 2); });
+        const eng::Size choiceSize = choice->getContentSize();
+        const float dy = panelH / 2 - 11 - kChoiceGaps[i] - choiceSize.height * (static_cast<float>(i) + 0.5f);
+        choice->setPosition(backdrop->getPosition() + eng::Vec2{0, dy});
+        choicePanel->addChild(choice, kPanelZ);
+
+        eng::Label* text = talk::label(conversation->getA(i), talk::kFontW3, 20, {choiceSize.width - 50, 70});
+        text->setTextColor({0, 0, 0});
+        text->setAlignment(eng::TextHAlignment::Left, eng::TextVAlignment::Center);
+        text->setAnchorPoint({0, 0.5f});
+        text->setPosition(choice->getPositionX() - choiceSize.width / 2 + 30, choice->getPositionY());
+        choicePanel->addChild(text, kPanelZ);
+    }
+}
+
+void TalkLayer::processReply(int kind) {
+    eng::Sprite* heart = talk::sprite("TL/tl_hart_frame.png");
+    heart->setPosition(heartFrame->getPosition());
+    heart->setOpacity(kHeartOpacity);
+    chatFrame->addChild(heart, kHeartZ);
+    const char* pattern = kind < 0 ? "TL/tl_hart_M_%d.png" : "TL/tl_hart_P_%d.png";
+    auto* beat = eng::Animate::create(eng::Animation::create(
+        {talk::format(pattern, 1), talk::format(pattern, 2), talk::format(pattern, 3)}, kHeartFrameSeconds));
+    beat->setRestoreOriginalFrame(true);
+    heart->runAction(eng::Sequence::create(beat, eng::FadeOut::create(kHeartFadeSeconds), eng::RemoveSelf::create()));
+
+    heartEffect = kind < 0 ? 1 : 2;
+    setupScrollView(true);
+}

@@ -1,0 +1,73 @@
+// The yes/no dialog layout; see yes_no_dialog.h.
+#include "ui/yes_no_dialog.h"
+
+#include "app/game.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
+#include "engine/widgets/label.h"
+#include "ui/click_blocker.h"
+#include "ui/smart_button.h"
+
+namespace {
+
+constexpr const char* kPanel = "other/ynDialog.png";
+constexpr const char* kButton = "other/ynDialogbtn.png";
+constexpr const char* kBlackout = "profile/bg_blackout.png";
+constexpr const char* kFont = "fonts/HiraProW3.otf";
+constexpr float kFontSize = 25;
+constexpr int kBlockerZ = 3007;
+constexpr int kPartZ = 3010;
+
+eng::Label* caption(eng::Node* container, const std::string& text, eng::Color4B colour, eng::Vec2 at) {
+    eng::Label* label = eng::Label::createWithTTF(text, kFont, kFontSize);
+    label->setTextColor(colour);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(at);
+    container->addChild(label, kPartZ);
+    return label;
+}
+
+SmartButton* answerButton(eng::Node* container, float scale, eng::Vec2 at, int which, const YesNoHandler& onAnswer) {
+    SmartButton* button = SmartButton::create(kButton, kButton, "", eng::ui::Widget::TextureResType::Local);
+    if (!button) return nullptr;
+    button->setScale(scale);
+    button->setPosition(at);
+    button->addClickEventListener([onAnswer, which](eng::Ref* sender) { onAnswer(sender, which); });
+    container->addChild(button, kPartZ);
+    return button;
+}
+
+}  // namespace
+
+eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHandler onAnswer,
+                            std::function<void(eng::Ref*)> onCover) {
+    eng::Node* container = eng::Node::create();
+    parent->addChild(container, kDialogZ);
+    if (SmartButton* blocker = createClickBlocker(kBlackout, std::move(onCover)))
+        container->addChild(blocker, kBlockerZ);
+
+    eng::Sprite* panel = eng::Sprite::create(kPanel);
+    const eng::Size panelSize = panel->getContentSize();
+    const float s = panelSize.width > 0 ? Game::SCREEN_SIZE.x / panelSize.width : 1;
+    panel->setScale(s);
+    panel->setPosition(Game::SCREEN_CENTER);
+    container->addChild(panel, kPartZ);
+
+    eng::Texture* buttonPicture = eng::TextureCache::instance().addImage(kButton);
+    const eng::Size buttonSize = buttonPicture ? buttonPicture->getContentSize() : eng::Size{};
+    const float dx = (panelSize.width / 2 - 10 - buttonSize.width / 2) * s * s;
+    const float dy = (panelSize.height / 2 - 20 - buttonSize.height / 2) * s;
+    const eng::Vec2 centre = panel->getPosition();
+    const bool notice = texts.yes.empty();
+
+    const eng::Vec2 yesAt = centre - eng::Vec2(dx, dy);
+    const eng::Vec2 noAt = notice ? eng::Vec2(centre.x, centre.y - dy) : centre + eng::Vec2(dx, -dy);
+    if (!notice) answerButton(container, s, yesAt, 0, onAnswer);
+    answerButton(container, s, noAt, 1, onAnswer);
+
+    caption(container, texts.message, {255, 255, 255, 255}, centre);
+    caption(container, texts.title, {255, 255, 255, 255}, centre + eng::Vec2(0, dy));
+    if (!notice) caption(container, texts.yes, {0, 0, 0, 255}, yesAt);
+    caption(container, texts.no, {0, 0, 0, 255}, noAt);
+    return container;
+}
