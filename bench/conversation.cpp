@@ -18,6 +18,7 @@
 #include "engine/services/file_utils.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "bench_world.h"
 #include "storage/settings_file.h"
 
 namespace {
@@ -29,13 +30,7 @@ void setUpWorld() {
     static bool done = false;
     if (done) return;
     done = true;
-    eng::log::setMinimumLevel(eng::log::Level::Error);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("heartline-bench-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir);
-    eng::FileUtils::instance().setWritablePath(dir);
-    storage::openSettingsStore(dir);
-    eng::Clock::instance().useVirtualTime(kFirstStart);
+    benchWorld::openDataFolder("conversation", kFirstStart);
     ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures");
     Game* game = Game::getInstance();
     game->gender = std::string("M");  // a literal assigned here trips a false -Wrestrict in GCC 12

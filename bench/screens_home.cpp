@@ -19,6 +19,7 @@
 #include "screens/home/game_scene.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "bench_world.h"
 #include "storage/settings_file.h"
 
 namespace {
@@ -30,15 +31,9 @@ constexpr int64_t kNow = 1700000000;
 GameScene* quietHub() {
     static GameScene* hub = nullptr;
     if (hub) return hub;
-    eng::log::setMinimumLevel(eng::log::Level::Error);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("heartline-bench-home-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir);
-    eng::FileUtils::instance().setWritablePath(dir);
+    benchWorld::openDataFolder("home", kNow);
     eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
-    storage::openSettingsStore(dir);
-    eng::Clock::instance().useVirtualTime(kNow);
     loadGameContent(HEARTLINE_SOURCE_DIR "/content");
     eng::Director::instance().setFrameSize({640, 1136});
     Game* game = Game::getInstance();

@@ -22,6 +22,7 @@
 #include "screens/talk/talk_layer.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "bench_world.h"
 #include "storage/settings_file.h"
 
 namespace {
@@ -34,14 +35,8 @@ void setUpWorld() {
     static bool done = false;
     if (done) return;
     done = true;
-    eng::log::setMinimumLevel(eng::log::Level::Error);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("heartline-bench-talk-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir);
-    eng::FileUtils::instance().setWritablePath(dir);
+    benchWorld::openDataFolder("talk", kFirstStart);
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
-    storage::openSettingsStore(dir);
-    eng::Clock::instance().useVirtualTime(kFirstStart);
     ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/content");
     Game::setScreenMetrics({0, 0}, {640, 960}, {640, 960});
     static const std::string kGender = "M";
