@@ -2,9 +2,15 @@
 
 #include <jni.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
@@ -14,16 +20,68 @@ namespace {
 
 constexpr const char* kJavaClass = "com/lumivorex/gameengine/CommonFunction";
 
+// The Java side's log lines join the game's log.
 void JNICALL nativeLog(JNIEnv* env, jclass, jstring line) { eng::log::info("%s", toUtf8(env, line).c_str()); }
 
-// The Java side's log lines join the game's log.
-void registerLog() {
+// Reminders fall due at game time, which is virtual in headless runs and
+// sped up by the time scale in the window. Read by the Java side's timer
+// thread, hence a clock that is safe to read from any thread.
+jdouble JNICALL gameClockSeconds(JNIEnv*, jclass) { return eng::Clock::instance().nowSeconds(); }
+
+// The Java timer's next due time, moved by the Java side (under its own lock)
+// whenever its schedule changes. It sleeps on the clock rather than polling,
+// so that a skip or a frame in a headless run, which can last far less than
+// a poll, delivers at once.
+std::atomic<double> nextReminder{std::numeric_limits<double>::infinity()};
+
+void JNICALL gameClockWakeAt(JNIEnv*, jclass, jdouble epochSeconds) { nextReminder.store(epochSeconds); }
+
+jboolean JNICALL gameClockWait(JNIEnv*, jclass, jlong limitMillis) {
+    const auto limit = std::chrono::milliseconds(std::max<jlong>(0, limitMillis));
+    return eng::Clock::instance().waitUntil(nextReminder, limit) ? JNI_TRUE : JNI_FALSE;
+}
+
+// One at a time, so that a class lacking one method still gets the others.
+void registerNative(JNIEnv* env, jclass cls, const char* name, const char* signature, void* function) {
+    const JNINativeMethod method{const_cast<char*>(name), const_cast<char*>(signature), function};
+    if (env->RegisterNatives(cls, &method, 1) == JNI_OK) return;
+    clearException(env);
+    eng::log::warning("Java bridge: cannot register %s.%s", kJavaClass, name);
+}
+
+// Set once the Java side runs, for the exit handler.
+jclass g_class = nullptr;
+jmethodID g_deliverDue = nullptr;
+
+// A headless run ends when its script does, often a few frames after a skip:
+// the reminders due by then are delivered before the process ends, rather
+// than lost while the Java timer is waking up.
+void deliverDueAtExit() {
+    JNIEnv* env = jni::env();
+    if (!env || !g_class || !g_deliverDue) return;
+    env->CallStaticVoidMethod(g_class, g_deliverDue);
+    clearException(env);
+}
+
+void deliverDueOnExit(JNIEnv* env, jclass cls) {
+    g_deliverDue = env->GetStaticMethodID(cls, "deliverDue", "()V");
+    if (!g_deliverDue) {
+        clearException(env);
+        return;
+    }
+    g_class = cls;
+    std::atexit(deliverDueAtExit);
+}
+
+void registerNatives() {
     JNIEnv* env = jni::env();
     jclass cls = env ? findClass(env, kJavaClass) : nullptr;
     if (!cls) return;
-    const JNINativeMethod method{const_cast<char*>("nativeLog"), const_cast<char*>("(Ljava/lang/String;)V"),
-                                 reinterpret_cast<void*>(&nativeLog)};
-    if (env->RegisterNatives(cls, &method, 1) != JNI_OK) clearException(env);
+    registerNative(env, cls, "nativeLog", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeLog));
+    registerNative(env, cls, "gameClockSeconds", "()D", reinterpret_cast<void*>(&gameClockSeconds));
+    registerNative(env, cls, "gameClockWakeAt", "(D)V", reinterpret_cast<void*>(&gameClockWakeAt));
+    registerNative(env, cls, "gameClockWait", "(J)Z", reinterpret_cast<void*>(&gameClockWait));
+    deliverDueOnExit(env, cls);
 }
 
 std::string property(const char* name, const std::string& value) {
@@ -61,7 +119,7 @@ bool startDesktopJavaSide(const DesktopJavaSettings& settings) {
         property("notifier", settings.openExternally ? "notify-send" : ""),
     };
     if (!startEmbeddedJvm(options)) return false;
-    registerLog();
+    registerNatives();
     return true;
 }
 

@@ -1,7 +1,9 @@
 // Starts the desktop's Java side: an embedded Java VM with the game's own
 // com.lumivorex.gameengine.CommonFunction (built into java/classes next to the
-// executable), given the facts it reports as system properties. Without Java
-// on the machine this logs one line and the bridge gives neutral results.
+// executable), given the facts it reports as system properties, and the game
+// clock (eng::Clock) through a native method, so that its reminders fall due at
+// game time. Without Java on the machine this logs one line and the bridge
+// gives neutral results.
 //
 //   jni::DesktopJavaSettings java;
 //   java.writableDir = eng::FileUtils::instance().writablePath();
@@ -20,7 +22,7 @@ struct DesktopJavaSettings {
     std::string writableDir;  // where shares are written; the working folder when empty
     int frameWidth = 450;     // the window's frame, for the tablet test
     int frameHeight = 975;
-    double timeScale = 1;  // game seconds per wall-clock second (reminder delays)
+    double timeScale = 1;  // game seconds per wall-clock second, should the game clock be unreachable
     // False in headless runs and tests: nothing is opened or shown on the desktop.
     bool openExternally = true;
     std::string classPath;  // empty: java/classes next to the executable

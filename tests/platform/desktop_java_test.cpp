@@ -1,15 +1,21 @@
 // The desktop's own Java side (java/), started as the game starts it, without
 // opening anything on the desktop: device facts from its settings, the tablet
-// shape, notifications listed and cancelled, shares written to a file, and web
-// pages limited to http and https.
+// shape, notifications listed, cancelled and delivered at game time, shares
+// written to a file, and web pages limited to http and https.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "platform/common_function.h"
@@ -75,6 +81,100 @@ TEST(DesktopJavaSide, ListsAndCancelsNotificationsByTag) {
     EXPECT_TRUE(bridge()->isNotificationScheduled("FristMessage_M_3"));
     bridge()->cancelAllNotifications();
     EXPECT_FALSE(bridge()->isNotificationScheduled("FristMessage_M_3"));
+}
+
+// The log lines of the Java side's timer thread, awaited up to a real-time
+// limit that only a failing test reaches.
+class TimerLog {
+public:
+    TimerLog() {
+        previous_ = eng::log::setSink([this](eng::log::Level, std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+            changed_.notify_all();
+        });
+    }
+    ~TimerLog() { eng::log::setSink(std::move(previous_)); }
+
+    bool waitFor(std::string_view fragment) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(2), [&] { return countLocked(fragment) > 0; });
+    }
+    int count(std::string_view fragment) {
+        std::lock_guard lock(mutex_);
+        return countLocked(fragment);
+    }
+
+private:
+    int countLocked(std::string_view fragment) const {
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(fragment) != std::string::npos;
+        return n;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+    eng::log::Sink previous_;
+};
+
+constexpr int64_t kGameEpoch = 1700000000;
+
+std::string localText(int64_t epoch) {
+    std::tm tm = eng::Clock::localTime(epoch);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+// The game clock stands still unless advanced, so a reminder that is not due
+// can never be delivered by a later poll; one delivered proves that the poll
+// which saw its clock reading has delivered everything due by then, earliest
+// first.
+TEST(DesktopJavaSide, RemindersFallDueAtGameTime) {
+    eng::Clock::instance().useVirtualTime(kGameEpoch);
+    bridge()->cancelAllNotifications();
+    TimerLog log;
+    bridge()->scheduleNotification("Yui: early", "early_M_0", 0, 10, false, 0);
+    bridge()->scheduleNotification("Ren: cancelled", "cancelled_M_1", 0, 20, false, 0);
+    bridge()->scheduleNotification("Aoi: late", "late_M_2", 1, 0, false, 0);
+    bridge()->cancelNotification("cancelled_M_1");
+    EXPECT_EQ(bridge()->getScheduledNotifications(), "2 scheduled: early_M_0 at " + localText(kGameEpoch + 10) +
+                                                         ": Yui: early | late_M_2 at " + localText(kGameEpoch + 60) +
+                                                         ": Aoi: late")
+        << "due times are the game's";
+
+    eng::Clock::instance().advance(30);
+    ASSERT_TRUE(log.waitFor("notification [early_M_0]: Yui: early")) << "due 10 game seconds in, 30 have passed";
+    EXPECT_EQ(log.count("notification [late_M_2]: "), 0) << "due 60 game seconds in, only 30 have passed";
+    EXPECT_EQ(log.count("notification [cancelled_M_1]: "), 0);
+    EXPECT_FALSE(bridge()->isNotificationScheduled("early_M_0"));
+    EXPECT_TRUE(bridge()->isNotificationScheduled("late_M_2"));
+
+    eng::Clock::instance().advance(3600);
+    ASSERT_TRUE(log.waitFor("notification [late_M_2]: Aoi: late")) << "a skip past the due time delivers it";
+    EXPECT_EQ(log.count("notification [early_M_0]: "), 1);
+    EXPECT_EQ(bridge()->getScheduledNotifications(), "no notifications scheduled");
+}
+
+TEST(DesktopJavaSide, ARepeatingReminderComesOncePerWakeAndStaysScheduled) {
+    eng::Clock::instance().useVirtualTime(kGameEpoch);
+    bridge()->cancelAllNotifications();
+    TimerLog log;
+    bridge()->scheduleNotification("again", "repeat_F_0", 0, 10, true, 0);
+    eng::Clock::instance().advance(10);
+    ASSERT_TRUE(log.waitFor("notification [repeat_F_0]: again"));
+
+    // 25 s later two more intervals have passed, yet one notification shows,
+    // before the marker due after both.
+    bridge()->scheduleNotification("marker", "marker_F_1", 0, 24, false, 0);
+    eng::Clock::instance().advance(25);
+    ASSERT_TRUE(log.waitFor("notification [marker_F_1]: marker"));
+    EXPECT_EQ(log.count("notification [repeat_F_0]: "), 2);
+    EXPECT_NE(bridge()->getScheduledNotifications().find("repeat_F_0 at " + localText(kGameEpoch + 40)),
+              std::string::npos)
+        << "next due at its first interval after now: " << bridge()->getScheduledNotifications();
+    bridge()->cancelAllNotifications();
 }
 
 TEST(DesktopJavaSide, ShareWritesWhatWouldBeSharedAndOpensOnlyWebLinks) {

@@ -5,11 +5,12 @@
 // heartline.frameHeight, heartline.timeScale, heartline.opener,
 // heartline.notifier); an empty opener or notifier means "log only".
 //
-// Notifications are logged when scheduled, run on a wall-clock timer (the
-// delay divided by heartline.timeScale) and go to notify-send when it is
-// there, else to the log. Shares are written to a file in the writable directory and their
-// link (or a mailto: address) is handed to the desktop's opener. The rewarded
-// video is always ready and reports started, reward and closed from a thread.
+// Notifications are logged when scheduled, delivered when the game's own clock
+// (read through native methods) passes their due time, and go to notify-send
+// when it is there, else to the log. Shares are written to a file in the
+// writable directory and their link (or a mailto: address) is handed to the
+// desktop's opener. The rewarded video is always ready and reports started,
+// reward and closed from a thread.
 package com.lumivorex.gameengine;
 
 import java.io.IOException;
@@ -27,9 +28,6 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.regex.Pattern;
 
@@ -124,50 +122,168 @@ public final class CommonFunction {
 
     // ---- notifications -----------------------------------------------------
 
+    // Reminders are due at GAME time: the game's clock is virtual in headless
+    // runs (it moves by frames and skips, not with the wall clock) and runs
+    // heartline.timeScale times faster in the window. A timer thread waits on
+    // it for the earliest due time and delivers each reminder once the game
+    // clock has passed it. The wait ends at least this often: in the window,
+    // where the clock moves by itself, an earlier reminder scheduled meanwhile
+    // is then seen (without the native clock, this is the poll of the wall
+    // clock).
+    private static final long POLL_MILLIS = 50;
+
     private static final class Pending {
         final String text;
-        final long dueMillis;
-        final ScheduledFuture<?> future;
+        final double intervalSeconds;  // 0: delivered once
+        double dueSeconds;
 
-        Pending(String text, long dueMillis, ScheduledFuture<?> future) {
+        Pending(String text, double dueSeconds, double intervalSeconds) {
             this.text = text;
-            this.dueMillis = dueMillis;
-            this.future = future;
+            this.dueSeconds = dueSeconds;
+            this.intervalSeconds = intervalSeconds;
         }
     }
 
-    private static final ScheduledExecutorService TIMER = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread t = new Thread(r, "heartline-notifications");
-        t.setDaemon(true);
-        return t;
-    });
+    private static final class Delivery {
+        final String tag;
+        final String text;
+
+        Delivery(String tag, String text) {
+            this.tag = tag;
+            this.text = text;
+        }
+    }
+
     private static final Map<String, Pending> PENDING = new TreeMap<>();
     private static final DateTimeFormatter TIME =
             DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss").withZone(ZoneId.systemDefault());
 
-    // The delay is game time; a game running faster than the wall clock
-    // (heartline.timeScale) sees its reminders as much sooner.
+    // The game's clock, from the native side: its now in epoch seconds; the
+    // moment the timer waits for (the earliest due time, infinity for none),
+    // moved under the PENDING lock at every change of the schedule; and the
+    // timer's wait until the clock reaches that moment (true) or limitMillis
+    // of real time pass. The moment is read again whenever the clock moves,
+    // so a reminder scheduled earlier than the one waited for is not missed.
+    private static native double gameClockSeconds();
+    private static native void gameClockWakeAt(double epochSeconds);
+    private static native boolean gameClockWait(long limitMillis);
+
+    private static volatile boolean gameClockLinked = true;
+    private static final long LOADED_MILLIS = System.currentTimeMillis();
+
+    static {
+        Thread t = new Thread(CommonFunction::deliverWhenDue, "heartline-notifications");
+        t.setDaemon(true);
+        t.start();
+    }
+
+    private static void noGameClock() {
+        gameClockLinked = false;
+        log("no game clock registered, reminders follow the wall clock");
+    }
+
+    // Without the native clock (a game that did not register it), the wall
+    // clock sped up by heartline.timeScale from the moment this class loaded.
+    private static double gameNow() {
+        if (gameClockLinked) {
+            try {
+                return gameClockSeconds();
+            } catch (UnsatisfiedLinkError e) {
+                noGameClock();
+            }
+        }
+        double scale = Math.max(numberSetting("timeScale", 1), 1e-6);
+        long now = System.currentTimeMillis();
+        return LOADED_MILLIS / 1000.0 + (now - LOADED_MILLIS) / 1000.0 * scale;
+    }
+
+    // Called with the PENDING lock held, after every change of PENDING.
+    private static void retarget() {
+        PENDING.notifyAll();
+        if (!gameClockLinked) return;
+        double next = PENDING.values().stream().mapToDouble(p -> p.dueSeconds).min().orElse(Double.POSITIVE_INFINITY);
+        try {
+            gameClockWakeAt(next);
+        } catch (UnsatisfiedLinkError e) {
+            noGameClock();
+        }
+    }
+
+    // The delay is game time, counted from the game clock's now.
     public static void scheduleNotification(String text, String tag, int minutes, int seconds, boolean repeat,
                                             int extra) {
-        double scale = Math.max(numberSetting("timeScale", 1), 1e-6);
-        long delayMillis = Math.max(0, Math.round((minutes * 60.0 + seconds) * 1000 / scale));
+        double delay = Math.max(0, minutes * 60.0 + seconds);
+        double due = gameNow() + delay;
         synchronized (PENDING) {
-            cancel(tag);
-            Runnable deliver = () -> deliver(tag, text, repeat);
-            ScheduledFuture<?> future = repeat && delayMillis > 0
-                    ? TIMER.scheduleAtFixedRate(deliver, delayMillis, delayMillis, TimeUnit.MILLISECONDS)
-                    : TIMER.schedule(deliver, delayMillis, TimeUnit.MILLISECONDS);
-            PENDING.put(tag, new Pending(text, System.currentTimeMillis() + delayMillis, future));
+            PENDING.put(tag, new Pending(text, due, repeat ? delay : 0));
+            retarget();
         }
         log("notification [" + tag + "] scheduled in " + minutes + " min " + seconds + " s: " + text);
     }
 
-    private static void deliver(String tag, String text, boolean repeat) {
-        if (!repeat) {
-            synchronized (PENDING) {
-                PENDING.remove(tag);
+    private static void deliverWhenDue() {
+        for (;;) {
+            try {
+                synchronized (PENDING) {
+                    while (PENDING.isEmpty()) PENDING.wait();
+                }
+                if (waitForGameTime()) deliverDue();
+            } catch (InterruptedException e) {
+                return;
             }
         }
+    }
+
+    private static final Object DELIVERING = new Object();
+
+    // What is due by now, delivered. Also called by the native side as the
+    // game exits: a headless run may end a few frames after a skip, and what
+    // fell due by then is delivered before the process goes, not lost midway.
+    private static void deliverDue() {
+        synchronized (DELIVERING) {
+            for (Delivery d : takeDue(gameNow())) deliver(d.tag, d.text);
+        }
+    }
+
+    // False when nothing can be due yet.
+    private static boolean waitForGameTime() throws InterruptedException {
+        if (gameClockLinked) {
+            try {
+                return gameClockWait(POLL_MILLIS);
+            } catch (UnsatisfiedLinkError e) {
+                noGameClock();
+            }
+        }
+        synchronized (PENDING) {
+            PENDING.wait(POLL_MILLIS);
+        }
+        return true;
+    }
+
+    // The reminders due at now, earliest first. A repeating one comes once
+    // however many of its intervals passed (a phone that slept shows one
+    // notification) and is next due at its first interval after now.
+    private static List<Delivery> takeDue(double now) {
+        List<Map.Entry<String, Pending>> due = new ArrayList<>();
+        List<Delivery> out = new ArrayList<>();
+        synchronized (PENDING) {
+            PENDING.entrySet().stream().filter(e -> e.getValue().dueSeconds <= now)
+                    .sorted((a, b) -> Double.compare(a.getValue().dueSeconds, b.getValue().dueSeconds))
+                    .forEach(due::add);
+            for (Map.Entry<String, Pending> e : due) {
+                Pending p = e.getValue();
+                out.add(new Delivery(e.getKey(), p.text));
+                if (p.intervalSeconds > 0)
+                    p.dueSeconds += Math.floor((now - p.dueSeconds) / p.intervalSeconds + 1) * p.intervalSeconds;
+                else
+                    PENDING.remove(e.getKey());
+            }
+            if (!due.isEmpty()) retarget();
+        }
+        return out;
+    }
+
+    private static void deliver(String tag, String text) {
         String notifier = setting("notifier", "notify-send");
         boolean shown = !notifier.isEmpty() && hasDesktopSession()
                 && run(List.of(notifier, "--app-name=Heartline", "--", "Heartline", text));
@@ -180,33 +296,30 @@ public final class CommonFunction {
         }
     }
 
+    // Due times are the game clock's, the times the game itself shows.
     public static String getScheduledNotifications() {
         List<String> lines = new ArrayList<>();
         synchronized (PENDING) {
             PENDING.entrySet().stream()
-                    .sorted((a, b) -> Long.compare(a.getValue().dueMillis, b.getValue().dueMillis))
+                    .sorted((a, b) -> Double.compare(a.getValue().dueSeconds, b.getValue().dueSeconds))
                     .forEach(e -> lines.add(e.getKey() + " at "
-                            + TIME.format(Instant.ofEpochMilli(e.getValue().dueMillis)) + ": " + e.getValue().text));
+                            + TIME.format(Instant.ofEpochMilli(Math.round(e.getValue().dueSeconds * 1000)))
+                            + ": " + e.getValue().text));
         }
         return lines.isEmpty() ? "no notifications scheduled" : lines.size() + " scheduled: " + String.join(" | ", lines);
     }
 
     public static void cancelNotification(String tag) {
         synchronized (PENDING) {
-            cancel(tag);
+            if (PENDING.remove(tag) != null) retarget();
         }
     }
 
     public static void cancelAllNotifications() {
         synchronized (PENDING) {
-            PENDING.values().forEach(p -> p.future.cancel(false));
             PENDING.clear();
+            retarget();
         }
-    }
-
-    private static void cancel(String tag) {
-        Pending old = PENDING.remove(tag);
-        if (old != null) old.future.cancel(false);
     }
 
     // ---- sharing -----------------------------------------------------------
