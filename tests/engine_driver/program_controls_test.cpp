@@ -3,7 +3,7 @@
 #include "engine/backend/application.h"
 #include "engine/backend/backend.h"
 #include "engine/base/log.h"
-#include "engine/driver/demo_scene.h"
+#include "demo_scene.h"
 #include "engine/driver/script.h"
 #include "engine/driver/script_driver.h"
 #include "engine/input/text_input.h"

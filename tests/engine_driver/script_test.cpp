@@ -3,7 +3,7 @@
 #include "engine/backend/options.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
-#include "engine/driver/demo_scene.h"
+#include "demo_scene.h"
 #include "engine/driver/script.h"
 
 #include <rapidjson/document.h>

@@ -1,5 +1,5 @@
 // Demo scene: see demo_scene.h.
-#include "engine/driver/demo_scene.h"
+#include "demo_scene.h"
 
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/interval_actions.h"

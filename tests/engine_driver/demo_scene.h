@@ -1,7 +1,7 @@
-// A small scene of the engine's pieces, shown by the program until the game's
-// screens take over: coloured sprites made from generated surfaces (no files
-// needed), a node moving and fading through actions, and a square that changes
-// colour when tapped.
+// A small scene of the engine's pieces for whole-program runs of the driver:
+// coloured sprites made from generated surfaces (no files needed), a node
+// moving and fading through actions, and a square that changes colour when
+// tapped.
 //
 //   eng::DemoApp app;                    // an application delegate
 //   return eng::Application::main(app, argc, argv);
