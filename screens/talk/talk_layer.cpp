@@ -79,9 +79,12 @@ void TalkLayer::setuptalkNode() {
     chatFrame = eng::Node::create();
     addChild(chatFrame, kFrameZ);
 
+    // Unlike the rest of the screen this picture asks for "M" itself: a code
+    // that is neither "F" nor "M" gets the male partners' wallpaper.
+    const bool playerIsMale = game && game->gender == "M";
     const std::string wallpaper =
-        talk::format(playerIsFemale() ? "TL/TL_wallimages/profile_tl_bg_M_%02d.png"
-                                      : "TL/TL_wallimages/profile_tl_bg_F_%02d.png",
+        talk::format(playerIsMale ? "TL/TL_wallimages/profile_tl_bg_F_%02d.png"
+                                  : "TL/TL_wallimages/profile_tl_bg_M_%02d.png",
                      characterNumber);
     SmartButton* wall = talk::button(wallpaper, [this](eng::Ref* s) { massageBtnCallback(s, 0); });
     wall->setPosition(centre);

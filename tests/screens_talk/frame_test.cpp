@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/game.h"
 #include "engine/base/clock.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
@@ -56,6 +57,29 @@ TEST_F(FrameTest, HeaderFooterAndGaugeSitWhereTheyBelong) {
 
     frame(true);
     EXPECT_FLOAT_EQ(chat->heartBar->getPercentage(), 50);
+}
+
+// The wallpaper shows the partner of the other gender: only a male player
+// gets the female partners' pictures, every other code the male ones.
+TEST_F(FrameTest, TheWallpaperFollowsThePlayersGenderCode) {
+    struct Case {
+        const char* gender;
+        const char* wallpaper;
+    };
+    const Case cases[] = {
+        {"M", "TL/TL_wallimages/profile_tl_bg_F_01.png"},
+        {"F", "TL/TL_wallimages/profile_tl_bg_M_01.png"},
+        {"", "TL/TL_wallimages/profile_tl_bg_M_01.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gender);
+        Game::getInstance()->gender = c.gender;
+        script({"a", "b"});
+        state(0, true);
+        open();
+        EXPECT_EQ(find(*chat->chatFrame, c.wallpaper).size(), 1u);
+        chat->removeFromParent();
+    }
 }
 
 // Plays partner 0 of list M from its first message to its ending with the
