@@ -1,7 +1,9 @@
 // The home hub: header and footer on a phone and a tablet, tab switching with
-// the interstitial counter, the per-frame badge and lock release, the chat's
-// removal, and the back key.
+// the interstitial counter, the per-frame badge, lock release and list
+// refreshes, the chat's removal, and the back key.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app/game.h"
 #include "conversation/message_manager.h"
@@ -14,6 +16,7 @@
 #include "engine/widgets/label_atlas.h"
 #include "home_fixture.h"
 #include "screens/home/game_scene.h"
+#include "screens/home/profile_layer.h"
 #include "screens/talk/talk_layer.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
@@ -198,6 +201,53 @@ TEST_F(HubTest, LockReleaseNeedsTheTargetQuestionMinusOne) {
             EXPECT_TRUE(labelWithText(hub->friendNode, "好友(   00" + std::to_string(game->contCount) + ")"));
         }
     }
+}
+
+// Each source of a refresh rebuilds its lists in the next frame, once: a flag
+// left set would rebuild every frame, a missed one would leave a stale list.
+TEST_F(HubTest, RefreshSourcesRebuildTheirListsOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(GameScene&)> raise;
+        bool friendsToo;  // the whole of updateLayer, not only the talk list
+        std::function<bool(GameScene&)> stillRaised;
+    };
+    const Case cases[] = {
+        {"a conversation's list change", [](GameScene& h) { h.conversations[0]->listDirty = true; }, true,
+         [](GameScene& h) { return h.conversations[0]->listDirty; }},
+        {"a retry", [](GameScene& h) { h.refreshRequested = true; }, true,
+         [](GameScene& h) { return h.refreshRequested; }},
+        {"the chat's list change", [](GameScene& h) { h.chatLayer->talkListDirty = true; }, false,
+         [](GameScene& h) { return h.chatLayer->talkListDirty; }},
+    };
+    GameScene* hub = runHub(1);
+    hub->talkBtnCallback(hub, 1);  // the chat stays open for the whole test
+    ASSERT_TRUE(hub->chatOpen);
+    frames(20);
+    for (const Case& c : cases) {
+        hub->talkNode->setName("before");
+        hub->friendNode->setName("before");
+        frames(1);
+        ASSERT_EQ(hub->talkNode->getName(), "before") << c.what << ": the settled hub rebuilds nothing";
+        c.raise(*hub);
+        frames(1);
+        EXPECT_FALSE(c.stillRaised(*hub)) << c.what;
+        EXPECT_EQ(hub->talkNode->getName(), "") << c.what << ": the talk list is rebuilt";
+        EXPECT_EQ(hub->friendNode->getName(), c.friendsToo ? "" : "before") << c.what;
+        hub->talkNode->setName("after");
+        frames(1);
+        EXPECT_EQ(hub->talkNode->getName(), "after") << c.what << ": and only once";
+    }
+}
+
+TEST_F(HubTest, FrameArmsTheInterstitialAndTakesTheProfileCardsYes) {
+    DataManager::getInstance()->saveData(keys::firstPlayTime("M"), std::to_string(kNow - 301), true);
+    GameScene* hub = runHub(0);
+    ProfileLayer::getInstance()->yesPressed = true;
+    frames(1);
+    EXPECT_TRUE(DataManager::getInstance()->loadData(keys::canShow(), false, true)) << "five minutes after first play";
+    EXPECT_FALSE(ProfileLayer::getInstance()->yesPressed) << "taken by the hub's frame";
+    EXPECT_EQ(hub->currentTab, 0);
 }
 
 TEST_F(HubTest, BackKeyOnlyClosesTheMoreAppsView) {
