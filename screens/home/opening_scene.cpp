@@ -156,11 +156,12 @@ void OpeningScene::confirmBtnCallback(eng::Ref*) {
         return;
     }
     data().saveData(keys::isFirstTime(), false, true);
-    const eng::Clock& clock = eng::Clock::instance();
-    const std::tm now = clock.localTime();
+    // One reading of the clock, so the calendar and epoch forms name the same second.
+    const int64_t nowEpoch = eng::Clock::instance().now();
+    const std::tm now = eng::Clock::localTime(nowEpoch);
     data().saveData(keys::startDate(), calendarText("%04d/%02d/%02d", now, false), true);
     const std::string calendar = calendarText("%04d%02d%02d%02d%02d%02d", now, true);
-    const std::string epoch = std::to_string(static_cast<long>(clock.now()));
+    const std::string epoch = std::to_string(static_cast<long>(nowEpoch));
     data().saveData(keys::canShow(), false, true);
     const std::string gender = selectedGender == 1 ? "M" : "F";
     data().saveData(keys::firstPlayTime(gender), epoch, true);
