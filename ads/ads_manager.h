@@ -23,8 +23,8 @@ public:
 
     // Network set-up at start (Japanese device).
     void initBannerAdGeneration();
-    void createBannerAdGeneration(const std::string& name, const std::string& unit, float x, float y, float w,
-                                  float h, float sx, float sy, float gx, float gy, const std::string& position);
+    void createBannerAdGeneration(const std::string& name, const std::string& unit, float x, float y, float w, float h,
+                                  float sx, float sy, float gx, float gy, const std::string& position);
     void initNend();
     void createFullBoardNend(const std::string& key, const std::string& spot);
     void initImobile(const std::string& id1, const std::string& id2);

@@ -15,9 +15,8 @@ bool isDigits(std::string_view v, size_t n) {
 }
 
 bool isLowerHex(std::string_view v, size_t n) {
-    return v.size() == n && std::all_of(v.begin(), v.end(), [](unsigned char c) {
-               return std::isdigit(c) || (c >= 'a' && c <= 'f');
-           });
+    return v.size() == n &&
+           std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
 }
 
 bool hasNoBlank(std::string_view v) {

@@ -215,8 +215,7 @@ void Game::onConnectionStatusChanged(int status) {
     if (gameCenterListener) gameCenterListener->onConnectionStatusChanged(status);
 }
 
-void Game::onScoreSubmitted(const std::string& leaderboard, int score, bool isToday, bool isThisWeek,
-                            bool isAllTime) {
+void Game::onScoreSubmitted(const std::string& leaderboard, int score, bool isToday, bool isThisWeek, bool isAllTime) {
     if (gameCenterListener) gameCenterListener->onScoreSubmitted(leaderboard, score, isToday, isThisWeek, isAllTime);
 }
 

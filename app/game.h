@@ -19,9 +19,7 @@
 #include "plugins/game_services.h"
 #include "plugins/store_review.h"
 
-class Game : public plugin::FacebookListener,
-             public plugin::ReviewListener,
-             public plugin::GameServicesListener {
+class Game : public plugin::FacebookListener, public plugin::ReviewListener, public plugin::GameServicesListener {
 public:
     enum GameMode : int { Cheat = 0, Debug = 1, DebugCheat = 2, Hint = 3, Release = 4 };
 

@@ -20,9 +20,9 @@ namespace benchWorld {
 
 inline void openDataFolder(const std::string& name, int64_t now) {
     eng::log::setMinimumLevel(eng::log::Level::Error);
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("heartline-bench-" + name + "-" + std::to_string(getpid())))
-                                .string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("heartline-bench-" + name + "-" + std::to_string(getpid())))
+            .string();
     std::filesystem::create_directories(dir);
     eng::FileUtils::instance().setWritablePath(dir);
     storage::openSettingsStore(dir);

@@ -58,8 +58,8 @@ void BM_SpriteSceneFrame(benchmark::State& state) {
         }
         scene->addChild(sprite, next(10));
         float dx = static_cast<float>(next(80) - 40);
-        sprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::MoveBy::create(1, {dx, 20}), eng::MoveBy::create(1, {-dx, -20}))));
+        sprite->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::MoveBy::create(1, {dx, 20}), eng::MoveBy::create(1, {-dx, -20}))));
     }
     director.runWithScene(scene);
 

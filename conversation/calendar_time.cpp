@@ -14,8 +14,8 @@ std::string epochText(int64_t seconds) {
 
 std::string calendarText(const std::tm& t) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
     return buf;
 }
 
@@ -30,15 +30,12 @@ int64_t parseEpochText(std::string_view text) {
 
 int daysInMonth(int year, int month) {
     switch (month) {
-        case 2:
-            return year % 4 == 0 ? 29 : 28;
+        case 2: return year % 4 == 0 ? 29 : 28;
         case 4:
         case 6:
         case 9:
-        case 11:
-            return 30;
-        default:
-            return 31;
+        case 11: return 30;
+        default: return 31;
     }
 }
 

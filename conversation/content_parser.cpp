@@ -12,12 +12,9 @@ using Json = rapidjson::Value;
 
 class Reader {
 public:
-    Reader(const std::string& file, std::vector<ContentProblem>& problems)
-        : file_(file), problems_(problems) {}
+    Reader(const std::string& file, std::vector<ContentProblem>& problems) : file_(file), problems_(problems) {}
 
-    void problem(const std::string& field, const std::string& message) {
-        problems_.push_back({file_, field, message});
-    }
+    void problem(const std::string& field, const std::string& message) { problems_.push_back({file_, field, message}); }
 
     const Json* member(const Json& object, const char* name, const std::string& field) {
         auto it = object.FindMember(name);
@@ -74,12 +71,8 @@ public:
     static std::string join(const std::string& path, const char* name) {
         return path.empty() ? std::string(name) : path + "." + name;
     }
-    static std::string item(const char* name, size_t i) {
-        return std::string(name) + "[" + std::to_string(i) + "]";
-    }
-    static std::string item(const std::string& path, const char* name, size_t i) {
-        return path + "." + item(name, i);
-    }
+    static std::string item(const char* name, size_t i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+    static std::string item(const std::string& path, const char* name, size_t i) { return path + "." + item(name, i); }
 
 private:
     const std::string& file_;
@@ -89,8 +82,8 @@ private:
 bool parseDocument(rapidjson::Document& doc, std::string_view json, Reader& r) {
     doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
-        r.problem("", std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                          " at byte " + std::to_string(doc.GetErrorOffset()));
+        r.problem("", std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
+                          std::to_string(doc.GetErrorOffset()));
         return false;
     }
     if (!doc.IsObject()) {
@@ -118,8 +111,7 @@ MailContent parseMail(const Json& v, const std::string& path, Reader& r) {
     m.endsWithReply = r.integer(v, "endsWithReply", path);
     const bool hasPartner = v.HasMember("senderPartner");
     const bool hasName = v.HasMember("senderName");
-    if (hasPartner == hasName)
-        r.problem(path, "needs exactly one of senderPartner and senderName");
+    if (hasPartner == hasName) r.problem(path, "needs exactly one of senderPartner and senderName");
     if (hasPartner) m.senderPartner = r.integer(v, "senderPartner", path, -1);
     if (hasName) m.senderName = r.text(v, "senderName", path);
     if (const Json* exchanges = r.array(v, "exchanges", path)) {
@@ -194,8 +186,7 @@ CharacterContent parseCharacter(const Json& v, const std::string& path, Reader& 
 
 }  // namespace
 
-ScriptContent parseScript(std::string_view json, const std::string& file,
-                          std::vector<ContentProblem>& problems) {
+ScriptContent parseScript(std::string_view json, const std::string& file, std::vector<ContentProblem>& problems) {
     Reader r(file, problems);
     ScriptContent s;
     rapidjson::Document doc;
@@ -210,8 +201,7 @@ ScriptContent parseScript(std::string_view json, const std::string& file,
     return s;
 }
 
-CharacterList parseCharacters(std::string_view json, const std::string& file,
-                              std::vector<ContentProblem>& problems) {
+CharacterList parseCharacters(std::string_view json, const std::string& file, std::vector<ContentProblem>& problems) {
     Reader r(file, problems);
     CharacterList out;
     rapidjson::Document doc;

@@ -12,13 +12,11 @@
 
 #include "conversation/content_types.h"
 
-ScriptContent parseScript(std::string_view json, const std::string& file,
-                          std::vector<ContentProblem>& problems);
+ScriptContent parseScript(std::string_view json, const std::string& file, std::vector<ContentProblem>& problems);
 
 struct CharacterList {
     std::string list;
     std::vector<CharacterContent> characters;  // in file order
 };
 
-CharacterList parseCharacters(std::string_view json, const std::string& file,
-                              std::vector<ContentProblem>& problems);
+CharacterList parseCharacters(std::string_view json, const std::string& file, std::vector<ContentProblem>& problems);

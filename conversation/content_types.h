@@ -36,9 +36,9 @@ struct StoryContent {
 };
 
 struct LockContent {
-    int lockQ = -1;       // question at which the conversation waits
-    int unlockName = 0;   // character index of the partner whose progress releases it
-    int unlockQ = 0;      // question number that partner must reach; -1: the end of its script
+    int lockQ = -1;      // question at which the conversation waits
+    int unlockName = 0;  // character index of the partner whose progress releases it
+    int unlockQ = 0;     // question number that partner must reach; -1: the end of its script
 };
 
 struct ScriptContent {
@@ -52,12 +52,12 @@ struct ScriptContent {
 };
 
 struct ProfileContent {
-    std::string age;         // "22歳"
-    std::string height;      // "160cm"
+    std::string age;     // "22歳"
+    std::string height;  // "160cm"
     std::string occupation;
-    std::string bloodType;   // A, B, O or AB
+    std::string bloodType;  // A, B, O or AB
     std::string starSign;
-    std::string description; // one to four lines
+    std::string description;  // one to four lines
 };
 
 struct CharacterContent {

@@ -43,7 +43,12 @@ const std::vector<ScriptDesign>& scriptDesigns() {
         {"M", 2, 19, 9, {{9, 2, 0, 1}, {13, 2, 1, kOutside}}, {{9, 2}}, {}},
         {"M", 3, 21, 10, {{5, 2, 1, 1}}, {{10, 1}}, {}},
         {"M", 4, 18, -1, {{6, 2, 0, 9}, {9, 2, 1, 7}}, {}, {}},
-        {"M", 5, 20, -1, {{6, 2, 0, 9}, {8, 2, 0, 0}, {12, 2, 1, 6}, {14, 1, 0, 0}, {18, 1, 0, 9}}, {},
+        {"M",
+         5,
+         20,
+         -1,
+         {{6, 2, 0, 9}, {8, 2, 0, 0}, {12, 2, 1, 6}, {14, 1, 0, 0}, {18, 1, 0, 9}},
+         {},
          LockDesign{8, 6, -1}},
         {"M", 6, 20, -1, {{15, 3, 0, 9}}, {}, LockDesign{0, 8, 16}},
         {"M", 7, 18, -1, {{12, 2, 0, 5}}, {}, {}},
@@ -79,8 +84,7 @@ struct NamePage {
 constexpr int kEpiloguePagesM[10] = {2, 3, 2, 2, 2, 2, 2, 2, 2, 2};
 constexpr int kEpiloguePagesF[10] = {1, 1, 1, 2, 4, 2, 2, 3, 2, 2};
 const std::vector<NamePage> kNamePagesM = {{1, 2, 1}, {2, 0, 1}, {4, 1, 1}};
-const std::vector<NamePage> kNamePagesF = {{3, 0, 1}, {4, 1, 2}, {6, 0, 1}, {7, 0, 1},
-                                           {7, 1, 1}, {8, 0, 1}, {9, 0, 1}};
+const std::vector<NamePage> kNamePagesF = {{3, 0, 1}, {4, 1, 2}, {6, 0, 1}, {7, 0, 1}, {7, 1, 1}, {8, 0, 1}, {9, 0, 1}};
 constexpr std::string_view kNameMark = "{name}";
 
 constexpr int kMaxMailLines = 10;
@@ -88,16 +92,12 @@ constexpr int kMaxDescriptionLines = 4;
 
 class Checker {
 public:
-    Checker(std::string file, std::vector<ContentProblem>& problems)
-        : file_(std::move(file)), problems_(problems) {}
+    Checker(std::string file, std::vector<ContentProblem>& problems) : file_(std::move(file)), problems_(problems) {}
 
-    void problem(const std::string& field, const std::string& message) {
-        problems_.push_back({file_, field, message});
-    }
+    void problem(const std::string& field, const std::string& message) { problems_.push_back({file_, field, message}); }
 
     void expect(const std::string& field, int found, int expected) {
-        if (found != expected)
-            problem(field, "is " + std::to_string(found) + ", expected " + std::to_string(expected));
+        if (found != expected) problem(field, "is " + std::to_string(found) + ", expected " + std::to_string(expected));
     }
 
     // A shown text: present, and drawable with the game's fonts.
@@ -200,8 +200,7 @@ void checkMails(Checker& c, const ContentLibrary& library, std::string_view list
         c.expect(field + ".endsWithReply", m.endsWithReply, md.endsWithReply);
         checkMailSender(c, library, list, m, md, field);
     }
-    if (lines > kMaxMailLines)
-        c.problem("mails", std::to_string(lines) + " lines in all, at most 10");
+    if (lines > kMaxMailLines) c.problem("mails", std::to_string(lines) + " lines in all, at most 10");
 }
 
 void checkStories(Checker& c, const ScriptContent& s, const ScriptDesign& d) {
@@ -262,8 +261,7 @@ int countLines(std::string_view text) {
 
 int countMarks(std::string_view text) {
     int count = 0;
-    for (size_t pos = text.find(kNameMark); pos != std::string_view::npos; pos = text.find(kNameMark, pos + 1))
-        ++count;
+    for (size_t pos = text.find(kNameMark); pos != std::string_view::npos; pos = text.find(kNameMark, pos + 1)) ++count;
     return count;
 }
 
@@ -279,8 +277,7 @@ void checkProfile(Checker& c, const ProfileContent& p, const std::string& field)
     c.text(field + ".starSign", p.starSign);
     c.text(field + ".description", p.description);
     const int lines = countLines(p.description);
-    if (lines > kMaxDescriptionLines)
-        c.problem(field + ".description", std::to_string(lines) + " lines, at most 4");
+    if (lines > kMaxDescriptionLines) c.problem(field + ".description", std::to_string(lines) + " lines, at most 4");
 }
 
 void checkEpilogue(Checker& c, std::string_view list, const CharacterContent& ch, const std::string& field) {

@@ -15,7 +15,6 @@ std::vector<ContentProblem> validateContent(const ContentLibrary& library);
 
 // The checks of one script or one character list alone (tests use them on
 // fixtures; validateContent runs them for every file).
-void validateScript(const ContentLibrary& library, const ScriptContent& script, std::string_view list,
-                    int index, std::vector<ContentProblem>& problems);
-void validateCharacters(const ContentLibrary& library, std::string_view list,
-                        std::vector<ContentProblem>& problems);
+void validateScript(const ContentLibrary& library, const ScriptContent& script, std::string_view list, int index,
+                    std::vector<ContentProblem>& problems);
+void validateCharacters(const ContentLibrary& library, std::string_view list, std::vector<ContentProblem>& problems);

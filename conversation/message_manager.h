@@ -50,16 +50,16 @@ public:
 
     // --- progress (saved at every change unless marked) ---
     bool isEnd = false;
-    bool isAnswered = true;   // the partner owes the next event
-    int mailFlag = 0;         // 0 none, 1 arrived and unread, 2 the stretch's mail was read
+    bool isAnswered = true;  // the partner owes the next event
+    int mailFlag = 0;        // 0 none, 1 arrived and unread, 2 the stretch's mail was read
     int questionNumber = 0;
-    int motion = 50;          // affection 0-100
-    int splogStatus = 0;      // 1 from a story log until the question after it
-    bool readMark = false;    // not saved: the read receipt is due
-    bool stampNow = false;    // not saved: the next question is stamped with the current time
+    int motion = 50;        // affection 0-100
+    int splogStatus = 0;    // 1 from a story log until the question after it
+    bool readMark = false;  // not saved: the read receipt is due
+    bool stampNow = false;  // not saved: the next question is stamped with the current time
     int characterIndex = 0;
-    int appearStatus = 0;     // not saved: 0 not appeared, 1 active, 2 waiting on a lock
-    bool listDirty = false;   // not saved: appeared during a run; the hub refreshes and clears it
+    int appearStatus = 0;    // not saved: 0 not appeared, 1 active, 2 waiting on a lock
+    bool listDirty = false;  // not saved: appeared during a run; the hub refreshes and clears it
     std::string genderCode;
     bool messageReadyFlag = false;
     int choiceOrder[3] = {0, 1, 2};  // not saved: display position -> answer slot

@@ -113,7 +113,8 @@ std::string messageManager::shownQuestionTime() {
         base = data().loadData(keys::anwserTime(genderCode, characterIndex, questionNumber - 1),
                                keys::kAnwserTimeDefault, true);
     int64_t offset = randomWait;
-    if (mailFlag == 2 || splogStatus == 1) base = data().loadData(keys::mailReadTime(genderCode, characterIndex), base, true);
+    if (mailFlag == 2 || splogStatus == 1)
+        base = data().loadData(keys::mailReadTime(genderCode, characterIndex), base, true);
     if (base == "0") {
         base = data().loadData(keys::startTime(genderCode), keys::kStartTimeDefault, true);
         const int slot = appearanceSlot();

@@ -18,8 +18,7 @@ public:
     virtual void onConnectionStatusChanged(int /*status*/) {}
     virtual void onScoreSubmitted(const std::string& /*leaderboard*/, int /*score*/, bool /*isToday*/,
                                   bool /*isThisWeek*/, bool /*isAllTime*/) {}
-    virtual void onMyScore(const std::string& /*leaderboard*/, int /*timeSpan*/, int /*collection*/,
-                           long /*score*/) {}
+    virtual void onMyScore(const std::string& /*leaderboard*/, int /*timeSpan*/, int /*collection*/, long /*score*/) {}
     virtual void onIncrementalAchievementUnlocked(const std::string& /*achievement*/) {}
     virtual void onIncrementalAchievementStep(const std::string& /*achievement*/, int /*step*/) {}
     virtual void onAchievementUnlocked(const std::string& /*achievement*/, bool /*newlyUnlocked*/) {}

@@ -45,8 +45,9 @@ void PluginReview::userDidSignificantEvent(bool canPromptForRating) {
 
 void PluginReview::deliver(Choice choice) {
     ReviewListener* listener = state().listener;
-    eng::log::info("PluginReview: player chose %s",
-                   choice == Choice::Rate ? "rate" : choice == Choice::Decline ? "decline" : "remind later");
+    eng::log::info("PluginReview: player chose %s", choice == Choice::Rate      ? "rate"
+                                                    : choice == Choice::Decline ? "decline"
+                                                                                : "remind later");
     if (!listener) return;
     switch (choice) {
         case Choice::Rate: listener->onRate(); break;

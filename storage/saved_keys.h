@@ -22,7 +22,7 @@ namespace keys {
 enum class ValueType { Bool, Int, Float, Double, String };
 
 struct KeyFormat {
-    std::string_view format;        // "QuestionNumber_%s_%d"
+    std::string_view format;  // "QuestionNumber_%s_%d"
     ValueType type;
     std::string_view defaultValue;  // as the readers pass it, in words for the unusual ones
     bool encrypted;
@@ -106,7 +106,7 @@ inline constexpr int kMotionDefault = 50;
 inline constexpr bool kIsAnsweredDefault = true;
 inline constexpr const char* kLastAnswerTimeDefault = "0";
 inline constexpr bool kQLockDefault = true;
-inline constexpr const char* kAnwserTimeDefault = "0";              // reply pacing
+inline constexpr const char* kAnwserTimeDefault = "0";                  // reply pacing
 inline constexpr const char* kAnwserTimeShownDefault = "200010001200";  // shown answer times
 inline constexpr const char* kQusetionTimeDefault = "200010011200";
 inline constexpr int kAndCountBeforeIncrement = 1;

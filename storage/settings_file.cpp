@@ -11,8 +11,6 @@ std::string settingsFilePath(const std::string& dataDir) {
     return path + std::string(kSettingsFileName);
 }
 
-void openSettingsStore(const std::string& dataDir) {
-    eng::SettingsStore::instance().open(settingsFilePath(dataDir));
-}
+void openSettingsStore(const std::string& dataDir) { eng::SettingsStore::instance().open(settingsFilePath(dataDir)); }
 
 }  // namespace storage

@@ -93,16 +93,14 @@ void ConversationSim::stepConversation(int slot) {
     reportAppearance(slot, before);
     reportDelivery(slot, before);
     reportChanges(slot, before, false);
-    if (c.appearStatus == 2 && releaseLockIfDue(c, slots_))
-        emit(event(slot, "unlock", c.questionNumber));
+    if (c.appearStatus == 2 && releaseLockIfDue(c, slots_)) emit(event(slot, "unlock", c.questionNumber));
 }
 
 void ConversationSim::reportDelivery(int slot, const Snapshot& before) {
     const messageManager& c = *slots_[slot];
     SimEvent e;
     switch (c.lastDelivery) {
-        case messageManager::Delivery::None:
-            return;
+        case messageManager::Delivery::None: return;
         case messageManager::Delivery::Question:
             e = event(slot, "question", before.questionNumber);
             e.text = c.getQ(before.questionNumber);

@@ -26,14 +26,14 @@ enum class SimPolicy { Favourable, Unfavourable, Neutral, Random };
 struct SimOptions {
     int64_t seconds = 72 * 3600;  // how long the virtual clock runs
     SimPolicy policy = SimPolicy::Favourable;
-    int64_t seed = 1;             // the player's random policy draws from its own generator
+    int64_t seed = 1;  // the player's random policy draws from its own generator
     bool speedup = false;
 };
 
 struct SimEvent {
-    int64_t t = 0;     // seconds since the first start
-    int partner = 0;   // character index
-    std::string event; // appear, read, question, mail, mailRead, story, answer, lock, unlock, end
+    int64_t t = 0;      // seconds since the first start
+    int partner = 0;    // character index
+    std::string event;  // appear, read, question, mail, mailRead, story, answer, lock, unlock, end
     int q = 0;
     int motion = 0;
     std::optional<int> mail, log, slot, wait, readWait;

@@ -130,8 +130,7 @@ std::string load(const std::string& key, Type type, const std::string& defaultTe
         case Type::String: return data->loadData(key, defaultText, encrypt);
         case Type::Int: return streamed(data->loadData(key, *intValue(defaultText), encrypt));
         case Type::Bool: return data->loadData(key, *boolValue(defaultText), encrypt) ? "true" : "false";
-        case Type::Float:
-            return streamed(data->loadData(key, static_cast<float>(*realValue(defaultText)), encrypt));
+        case Type::Float: return streamed(data->loadData(key, static_cast<float>(*realValue(defaultText)), encrypt));
         case Type::Double: return streamed(data->loadData(key, *realValue(defaultText), encrypt));
     }
     return {};

@@ -71,7 +71,8 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
             if (args.gender != "M" && args.gender != "F") return "--gender must be M or F";
         } else if (arg == "--hours" && hasValue) {
             double hours = 0;
-            if (!parseNumber(argv[++i], hours) || hours <= 0 || hours > 24 * 365) return "--hours must be a positive number";
+            if (!parseNumber(argv[++i], hours) || hours <= 0 || hours > 24 * 365)
+                return "--hours must be a positive number";
             args.options.seconds = static_cast<int64_t>(hours * 3600);
         } else if (arg == "--policy" && hasValue) {
             const auto policy = policyNamed(argv[++i]);

@@ -104,15 +104,17 @@ void ActionManager::sweep() {
     std::move(split, entries_.end(), std::back_inserter(dead));
     entries_.erase(split, entries_.end());
     for (auto& e : pending_)
-        if (e.dead) dead.push_back(std::move(e));
-        else entries_.push_back(std::move(e));
+        if (e.dead)
+            dead.push_back(std::move(e));
+        else
+            entries_.push_back(std::move(e));
     pending_.clear();
     bool wasUpdating = updating_;
     updating_ = true;  // removals made by destructors below only mark entries
     dead.clear();
     updating_ = wasUpdating;
-    bool again = !pending_.empty() ||
-                 std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; });
+    bool again =
+        !pending_.empty() || std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; });
     if (!updating_ && again) sweep();
 }
 

@@ -15,7 +15,6 @@
 
 namespace eng {
 
-
 class ActionManager {
 public:
     void addAction(Action* action, Node* target, bool paused);

@@ -24,9 +24,7 @@ void Animation::addSpriteFrameWithFile(const std::string& file) {
     frames_.push_back({file, RefPtr<Texture>(texture)});
 }
 
-Animate* Animate::create(Animation* animation) {
-    return animation ? autoreleased(new Animate(animation)) : nullptr;
-}
+Animate* Animate::create(Animation* animation) { return animation ? autoreleased(new Animate(animation)) : nullptr; }
 
 Animate::Animate(Animation* animation) : ActionInterval(animation->getDuration()), animation_(animation) {}
 

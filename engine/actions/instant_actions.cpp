@@ -5,9 +5,7 @@
 
 namespace eng {
 
-CallFunc* CallFunc::create(std::function<void()> function) {
-    return autoreleased(new CallFunc(std::move(function)));
-}
+CallFunc* CallFunc::create(std::function<void()> function) { return autoreleased(new CallFunc(std::move(function))); }
 
 void CallFunc::execute() {
     if (!function_) return;

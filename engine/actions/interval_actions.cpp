@@ -46,9 +46,7 @@ FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration
 FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration, 0)); }
 DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
 
-Sequence* Sequence::create(std::initializer_list<Action*> actions) {
-    return create(std::vector<Action*>(actions));
-}
+Sequence* Sequence::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     Sequence* sequence = autoreleased(new Sequence());

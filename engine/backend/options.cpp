@@ -41,8 +41,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         bool takesValue = name == "--script" || name == "--frame" || name == "--data-dir" || name == "--lang" ||
-                          name == "--clock-start" || name == "--time-scale" || name == "--seed" ||
-                          name == "--config";
+                          name == "--clock-start" || name == "--time-scale" || name == "--seed" || name == "--config";
         if (!takesValue) {
             error = "unknown option '" + name + "'";
             return std::nullopt;

@@ -73,38 +73,31 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            if (events.quit) events.quit();
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            pressed_ = true;
-            dispatcher.touch(TouchPhase::Began, 0, design(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (pressed_) dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
-            pressed_ = false;
-            dispatcher.touch(TouchPhase::Ended, 0, design(e.button.x, e.button.y));
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            key(e.key);
-            break;
-        case SDL_TEXTINPUT:
-            TextInput::instance().insertText(e.text.text);
-            break;
-        case SDL_TEXTEDITING:
-            TextInput::instance().setComposition(e.edit.text);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && events.background) events.background();
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED && events.foreground) events.foreground();
-            break;
-        default:
-            break;
+            case SDL_QUIT:
+                if (events.quit) events.quit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                pressed_ = true;
+                dispatcher.touch(TouchPhase::Began, 0, design(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (pressed_) dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+                pressed_ = false;
+                dispatcher.touch(TouchPhase::Ended, 0, design(e.button.x, e.button.y));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key(e.key); break;
+            case SDL_TEXTINPUT: TextInput::instance().insertText(e.text.text); break;
+            case SDL_TEXTEDITING: TextInput::instance().setComposition(e.edit.text); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && events.background) events.background();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && events.foreground) events.foreground();
+                break;
+            default: break;
         }
     }
 }

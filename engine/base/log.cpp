@@ -68,12 +68,12 @@ void vformat(Level level, const char* format, va_list args) {
     write(level, big);
 }
 
-#define ENG_LOG_FN(name, level)            \
-    void name(const char* format, ...) {   \
-        va_list args;                      \
-        va_start(args, format);            \
-        vformat(level, format, args);      \
-        va_end(args);                      \
+#define ENG_LOG_FN(name, level)          \
+    void name(const char* format, ...) { \
+        va_list args;                    \
+        va_start(args, format);          \
+        vformat(level, format, args);    \
+        va_end(args);                    \
     }
 ENG_LOG_FN(debug, Level::Debug)
 ENG_LOG_FN(info, Level::Info)

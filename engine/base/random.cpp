@@ -7,9 +7,7 @@ constexpr uint64_t kIncrement = 0xB;
 constexpr uint64_t kMask = (1ULL << 48) - 1;
 }  // namespace
 
-void Rand48::seed(int64_t value) {
-    x_ = ((static_cast<uint64_t>(value) << 16) | 0x330E) & kMask;
-}
+void Rand48::seed(int64_t value) { x_ = ((static_cast<uint64_t>(value) << 16) | 0x330E) & kMask; }
 
 void Rand48::step() { x_ = (kMultiplier * x_ + kIncrement) & kMask; }
 

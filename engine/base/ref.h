@@ -49,7 +49,9 @@ private:
 template <typename T, typename... Args>
 T* makeAutoreleased(Args&&... args) {
     T* object = new T(std::forward<Args>(args)...);
-    if constexpr (requires(T& t) { { t.init() } -> std::same_as<bool>; }) {
+    if constexpr (requires(T & t) {
+                      { t.init() } -> std::same_as<bool>;
+                  }) {
         if (!object->init()) {
             delete object;
             return nullptr;
@@ -72,11 +74,18 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }

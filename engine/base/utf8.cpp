@@ -17,11 +17,17 @@ char32_t next(std::string_view text, size_t& pos) {
         ++pos;
         return c;
     } else if ((c & 0xE0) == 0xC0) {
-        need = 1; cp = c & 0x1F; minimum = 0x80;
+        need = 1;
+        cp = c & 0x1F;
+        minimum = 0x80;
     } else if ((c & 0xF0) == 0xE0) {
-        need = 2; cp = c & 0x0F; minimum = 0x800;
+        need = 2;
+        cp = c & 0x0F;
+        minimum = 0x800;
     } else if ((c & 0xF8) == 0xF0) {
-        need = 3; cp = c & 0x07; minimum = 0x10000;
+        need = 3;
+        cp = c & 0x07;
+        minimum = 0x10000;
     } else {
         ++pos;
         return kReplacement;

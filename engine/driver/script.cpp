@@ -28,8 +28,8 @@ bool parseNumber(const std::string& word, double& out) {
 struct Syntax {
     std::string_view name;
     ScriptCommand::Kind kind;
-    int numbers;      // numeric arguments, or -1 for a text argument
-    bool nonNegative; // durations
+    int numbers;       // numeric arguments, or -1 for a text argument
+    bool nonNegative;  // durations
 };
 
 constexpr Syntax kSyntax[] = {

@@ -114,7 +114,8 @@ void ScriptDriver::dump(int line, const std::string& file) {
 
 bool ScriptDriver::runExtra(const ScriptCommand& command) {
     auto it = extraCommands().find(command.text);
-    std::string error = it == extraCommands().end() ? "unknown command '" + command.text + "'" : it->second(command.words);
+    std::string error =
+        it == extraCommands().end() ? "unknown command '" + command.text + "'" : it->second(command.words);
     if (error.empty()) return true;
     fail(command.line, command.text + ": " + error);
     return false;
@@ -125,61 +126,53 @@ bool ScriptDriver::startCommand() {
     const ScriptCommand& c = commands_[next_++];
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
-    case Kind::Wait: {
-        long frames = std::lround(c.numbers[0] * kFramesPerSecond);
-        if (frames == 0 && c.numbers[0] > 0) frames = 1;
-        for (long i = 0; i < frames; ++i) frames_.push_back(nullptr);
-        break;
-    }
-    case Kind::Skip:
-        Clock::instance().advance(c.numbers[0]);
-        break;
-    case Kind::Tap:
-        pressAndRelease({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
-        break;
-    case Kind::TapText: {
-        Node* node = findFrontmostWithText(Director::instance().getRunningScene(), c.text);
-        if (!node) {
-            fail(c.line, "no visible text \"" + c.text + "\"");
-            return false;
+        case Kind::Wait: {
+            long frames = std::lround(c.numbers[0] * kFramesPerSecond);
+            if (frames == 0 && c.numbers[0] > 0) frames = 1;
+            for (long i = 0; i < frames; ++i) frames_.push_back(nullptr);
+            break;
         }
-        pressAndRelease(worldCentre(*node));
-        break;
-    }
-    case Kind::Drag:
-        drag({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])},
-             {static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3])}, c.numbers[4]);
-        break;
-    case Kind::Key:
-        frames_.push_back([] {
-            dispatcher().key(KeyCode::Back, true);
-            dispatcher().key(KeyCode::Back, false);
-        });
-        break;
-    case Kind::Type:
-        if (!TextInput::instance().insertText(c.text)) {
-            fail(c.line, "type: no text input has the focus");
-            return false;
+        case Kind::Skip: Clock::instance().advance(c.numbers[0]); break;
+        case Kind::Tap: pressAndRelease({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])}); break;
+        case Kind::TapText: {
+            Node* node = findFrontmostWithText(Director::instance().getRunningScene(), c.text);
+            if (!node) {
+                fail(c.line, "no visible text \"" + c.text + "\"");
+                return false;
+            }
+            pressAndRelease(worldCentre(*node));
+            break;
         }
-        frames_.push_back(nullptr);
-        break;
-    case Kind::Background:
-        if (hooks_.background) hooks_.background();
-        break;
-    case Kind::Foreground:
-        if (hooks_.foreground) hooks_.foreground();
-        break;
-    case Kind::Shot:
-        shot(c.line, c.text);
-        break;
-    case Kind::Dump:
-        dump(c.line, c.text);
-        if (over_) return false;
-        break;
-    case Kind::Quit:
-        return false;
-    case Kind::Extra:
-        return runExtra(c);
+        case Kind::Drag:
+            drag({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])},
+                 {static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3])}, c.numbers[4]);
+            break;
+        case Kind::Key:
+            frames_.push_back([] {
+                dispatcher().key(KeyCode::Back, true);
+                dispatcher().key(KeyCode::Back, false);
+            });
+            break;
+        case Kind::Type:
+            if (!TextInput::instance().insertText(c.text)) {
+                fail(c.line, "type: no text input has the focus");
+                return false;
+            }
+            frames_.push_back(nullptr);
+            break;
+        case Kind::Background:
+            if (hooks_.background) hooks_.background();
+            break;
+        case Kind::Foreground:
+            if (hooks_.foreground) hooks_.foreground();
+            break;
+        case Kind::Shot: shot(c.line, c.text); break;
+        case Kind::Dump:
+            dump(c.line, c.text);
+            if (over_) return false;
+            break;
+        case Kind::Quit: return false;
+        case Kind::Extra: return runExtra(c);
     }
     return true;
 }

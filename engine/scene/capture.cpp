@@ -29,8 +29,8 @@ bool savePng(SDL_Surface* surface, const std::string& path) {
 }
 
 void captureScreen(std::function<void(bool ok, const std::string& path)> done, const std::string& filename) {
-    std::string path = !filename.empty() && filename.front() == '/' ? filename
-                                                                     : FileUtils::instance().writablePath() + filename;
+    std::string path =
+        !filename.empty() && filename.front() == '/' ? filename : FileUtils::instance().writablePath() + filename;
     Director::instance().runAfterNextDraw([done = std::move(done), path] {
         Renderer* renderer = Director::instance().getRenderer();
         SDL_Surface* pixels = renderer ? renderer->readPixels() : nullptr;

@@ -51,9 +51,7 @@ void Director::updateVisibleSize() {
     if (renderer_) renderer_->setMapping(scale_, getVisibleOrigin(), frame_);
 }
 
-Vec2 Director::convertToDesign(Vec2 pixel) const {
-    return {pixel.x / scale_, (frame_.height - pixel.y) / scale_};
-}
+Vec2 Director::convertToDesign(Vec2 pixel) const { return {pixel.x / scale_, (frame_.height - pixel.y) / scale_}; }
 
 // --- scenes
 

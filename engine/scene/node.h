@@ -139,7 +139,9 @@ public:
     virtual void visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parentOpacity);
     // Draws only this node; world maps node space to design space.
     virtual void draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) {
-        (void)renderer; (void)world; (void)displayedOpacity;
+        (void)renderer;
+        (void)world;
+        (void)displayedOpacity;
     }
     // Visits visible nodes in drawing order (back to front), as the drawing would.
     void forEachVisibleInDrawOrder(const std::function<void(Node*)>& fn);

@@ -54,8 +54,8 @@ public:
     void clear(Color4B color = {0, 0, 0, 255});
     // Draws the source rectangle (pixels, top-left origin) of the texture into
     // dest (node space) through the node's world transform. Negative scales flip.
-    void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest,
-                     Color3B tint, uint8_t opacity, bool flipX = false, bool flipY = false);
+    void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest, Color3B tint,
+                     uint8_t opacity, bool flipX = false, bool flipY = false);
     // Fills a rectangle of node space, blending by the colour's alpha.
     void fillRect(const Affine& world, const Rect& rect, Color4B color);
 

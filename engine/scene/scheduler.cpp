@@ -28,11 +28,19 @@ void Scheduler::unscheduleUpdate(const void* target) {
     if (!updating_) sweep();
 }
 
-void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
     unschedule(key, target);
-    Timer timer{target, key, std::move(callback), std::max(0.0f, interval), repeat,
-                std::max(0.0f, delay), 0, paused || isTargetPaused(target), false, delay <= 0};
+    Timer timer{target,
+                key,
+                std::move(callback),
+                std::max(0.0f, interval),
+                repeat,
+                std::max(0.0f, delay),
+                0,
+                paused || isTargetPaused(target),
+                false,
+                delay <= 0};
     if (updating_)
         pendingTimers_.push_back(std::move(timer));
     else
@@ -63,18 +71,26 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 
 void Scheduler::pauseTarget(const void* target) {
     if (!isTargetPaused(target)) pausedTargets_.push_back(target);
-    for (auto& u : updates_) if (u.target == target) u.paused = true;
-    for (auto& u : pendingUpdates_) if (u.target == target) u.paused = true;
-    for (auto& t : timers_) if (t.target == target) t.paused = true;
-    for (auto& t : pendingTimers_) if (t.target == target) t.paused = true;
+    for (auto& u : updates_)
+        if (u.target == target) u.paused = true;
+    for (auto& u : pendingUpdates_)
+        if (u.target == target) u.paused = true;
+    for (auto& t : timers_)
+        if (t.target == target) t.paused = true;
+    for (auto& t : pendingTimers_)
+        if (t.target == target) t.paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
     std::erase(pausedTargets_, target);
-    for (auto& u : updates_) if (u.target == target) u.paused = false;
-    for (auto& u : pendingUpdates_) if (u.target == target) u.paused = false;
-    for (auto& t : timers_) if (t.target == target) t.paused = false;
-    for (auto& t : pendingTimers_) if (t.target == target) t.paused = false;
+    for (auto& u : updates_)
+        if (u.target == target) u.paused = false;
+    for (auto& u : pendingUpdates_)
+        if (u.target == target) u.paused = false;
+    for (auto& t : timers_)
+        if (t.target == target) t.paused = false;
+    for (auto& t : pendingTimers_)
+        if (t.target == target) t.paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {

@@ -32,8 +32,8 @@ public:
     // repeat + 1 times in all (kRepeatForever: until unscheduled). An interval of
     // 0 fires every frame. The callback gets the time since its last firing.
     // Scheduling an existing key of the target replaces it.
-    void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     void unscheduleAllForTarget(const void* target);

@@ -42,8 +42,8 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) {
     if (!texture_) return;
-    renderer.drawTexture(*texture_, rect_, world, Rect({0, 0}, getContentSize()), getColor(), displayedOpacity,
-                         flipX_, flipY_);
+    renderer.drawTexture(*texture_, rect_, world, Rect({0, 0}, getContentSize()), getColor(), displayedOpacity, flipX_,
+                         flipY_);
 }
 
 }  // namespace eng

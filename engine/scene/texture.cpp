@@ -27,13 +27,12 @@ void initImageLoader() {
 }
 
 // The renderers draw fastest from 32-bit ARGB with straight alpha.
-SDL_Surface* toArgb(SDL_Surface* surface) {
-    return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-}
+SDL_Surface* toArgb(SDL_Surface* surface) { return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0); }
 
 }  // namespace
 
-Texture::Texture(SDL_Surface* ownedSurface) : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h) {
+Texture::Texture(SDL_Surface* ownedSurface)
+    : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h) {
     liveTextures().insert(this);
 }
 

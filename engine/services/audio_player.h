@@ -33,7 +33,7 @@ public:
     void stopMusic(bool releaseData = true);
     void pauseMusic();
     void resumeMusic();
-    bool isMusicPlaying() const;  // playing or paused
+    bool isMusicPlaying() const;        // playing or paused
     void setMusicVolume(float volume);  // 0..1
     float musicVolume() const { return musicVolume_; }
 

@@ -19,9 +19,8 @@ namespace eng {
 namespace {
 
 bool allOf(std::string_view text, int (*test)(int)) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [test](char c) {
-        return test(static_cast<unsigned char>(c)) != 0;
-    });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string lower(std::string_view text) {
@@ -143,8 +142,7 @@ bool Device::openUrl(std::string_view url) {
     // The opener may run for a while (it can wait for the browser); reap it off the main thread.
     std::thread([this, pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         std::lock_guard lock(openersMutex_);
         --runningOpeners_;
         openersDone_.notify_all();

@@ -28,10 +28,8 @@ bool isRegularFile(const std::string& path) {
 
 // The XDG data home, as desktop applications keep their data.
 std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return withSlash(xdg) + "heartline/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return withSlash(home) + ".local/share/heartline/";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return withSlash(xdg) + "heartline/";
+    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/heartline/";
     return withSlash(fs::temp_directory_path().string()) + "heartline/";
 }
 

@@ -3,7 +3,6 @@
 
 #include "engine/base/log.h"
 
-
 namespace eng::json {
 
 void reportMisuse(const char* condition, const char* file, int line) {

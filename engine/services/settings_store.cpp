@@ -78,8 +78,8 @@ void SettingsStore::setAside(const std::string& reason) {
                    path_.c_str(), reason.c_str(), std::strerror(errno));
         return;
     }
-    log::error("SettingsStore: %s does not parse (%s); set aside as %s, starting empty", path_.c_str(),
-               reason.c_str(), target.c_str());
+    log::error("SettingsStore: %s does not parse (%s); set aside as %s, starting empty", path_.c_str(), reason.c_str(),
+               target.c_str());
 }
 
 const SettingsStore::Value* SettingsStore::find(std::string_view key) const {

@@ -179,8 +179,7 @@ std::string write(const Values& values) {
     if (values.empty()) return out += "<map />\n";
     out += "<map>\n";
     EntryWriter entry{out};
-    for (const auto& [key, value] : values)
-        std::visit([&](const auto& v) { entry(key, v); }, value);
+    for (const auto& [key, value] : values) std::visit([&](const auto& v) { entry(key, v); }, value);
     out += "</map>\n";
     return out;
 }
@@ -192,7 +191,8 @@ std::string read(std::string_view xml, Values& values) {
     pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
     if (!parsed) return std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
     pugi::xml_node map = document.document_element();
-    if (std::string_view(map.name()) != "map") return "the root element is <" + std::string(map.name()) + ">, not <map>";
+    if (std::string_view(map.name()) != "map")
+        return "the root element is <" + std::string(map.name()) + ">, not <map>";
     for (pugi::xml_node node : map.children()) {
         if (node.type() != pugi::node_element) continue;
         if (std::string problem = readEntry(node, values); !problem.empty()) return problem;

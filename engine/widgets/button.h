@@ -28,8 +28,8 @@ public:
     // A button without pictures.
     static Button* create();
     // Null (with a log line naming the file) when a named picture is missing.
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "", TextureResType type = TextureResType::Local);
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
+                          TextureResType type = TextureResType::Local);
     // Touch enabled; subclasses build through loadTextures().
     Button();
 

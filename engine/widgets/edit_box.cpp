@@ -121,8 +121,9 @@ void EditBox::insertText(std::string_view utf8Text) {
     size_t lineEnd = clean.find_first_of("\r\n");
     std::string_view typed = std::string_view(clean).substr(0, lineEnd);
     composition_.clear();
-    size_t room = maxLength_ < 0 ? std::numeric_limits<size_t>::max()
-                                 : static_cast<size_t>(std::max<long>(0, maxLength_ - static_cast<long>(utf8::length(text_))));
+    size_t room = maxLength_ < 0
+                      ? std::numeric_limits<size_t>::max()
+                      : static_cast<size_t>(std::max<long>(0, maxLength_ - static_cast<long>(utf8::length(text_))));
     std::string_view fits = utf8::truncateChars(typed, room);
     if (!fits.empty()) {
         text_ += fits;

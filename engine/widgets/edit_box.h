@@ -36,7 +36,10 @@ class EditBoxDelegate {
 public:
     virtual ~EditBoxDelegate() = default;
     virtual void editBoxEditingDidBegin(EditBox* box) { (void)box; }
-    virtual void editBoxTextChanged(EditBox* box, const std::string& text) { (void)box; (void)text; }
+    virtual void editBoxTextChanged(EditBox* box, const std::string& text) {
+        (void)box;
+        (void)text;
+    }
     virtual void editBoxEditingDidEnd(EditBox* box) { (void)box; }
     virtual void editBoxReturn(EditBox* box) = 0;
 };
@@ -44,8 +47,14 @@ public:
 class EditBox : public Widget, public TextInputTarget {
 public:
     enum class InputMode { Any, EmailAddress, Numeric, PhoneNumber, Url, Decimal, SingleLine };
-    enum class InputFlag { Password, Sensitive, InitialCapsWord, InitialCapsSentence, InitialCapsAllCharacters,
-                           LowercaseAllCharacters };
+    enum class InputFlag {
+        Password,
+        Sensitive,
+        InitialCapsWord,
+        InitialCapsSentence,
+        InitialCapsAllCharacters,
+        LowercaseAllCharacters
+    };
     enum class KeyboardReturnType { Default, Done, Send, Search, Go, Next };
 
     static EditBox* create(Size size, const std::string& backgroundPicture,

@@ -90,8 +90,8 @@ std::string FontLibrary::resolve(std::string_view file) {
     // No name at all asks for the default font.
     std::string path = file.empty() ? std::string(kRegularCjk) : FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) {
-        auto alias = std::find_if(std::begin(kAliases), std::end(kAliases),
-                                  [&](const FontAlias& a) { return a.name == file; });
+        auto alias =
+            std::find_if(std::begin(kAliases), std::end(kAliases), [&](const FontAlias& a) { return a.name == file; });
         if (alias != std::end(kAliases)) {
             path = alias->path;
         } else {

@@ -248,7 +248,8 @@ void addLists(Node* root, const std::string& dir, float y, float height) {
 void addMenuAndWeb(Node* root, const std::string& dir, float y) {
     caption(root, "菜单 Menu · 网页 Web view", y + 60);
     MenuItemImage* yes = MenuItemImage::create(dir + "button.png", dir + "button_on.png", [](Ref*) {});
-    MenuItemImage* no = MenuItemImage::create(dir + "button.png", dir + "button_on.png", dir + "button_off.png", [](Ref*) {});
+    MenuItemImage* no =
+        MenuItemImage::create(dir + "button.png", dir + "button_on.png", dir + "button_off.png", [](Ref*) {});
     Menu* menu = Menu::create({yes, no});
     menu->setPosition(0, 0);
     yes->setScale(0.6f);

@@ -56,7 +56,8 @@ std::string titleOf(std::string_view html) {
     size_t start = html.find('>', open);
     if (start == std::string_view::npos) return {};
     size_t end = findNoCase(html, "</title", start);
-    return decodeEntities(collapseBlanks(html.substr(start + 1, end == std::string_view::npos ? end : end - start - 1)));
+    return decodeEntities(
+        collapseBlanks(html.substr(start + 1, end == std::string_view::npos ? end : end - start - 1)));
 }
 
 // The href value of the first <a ...> that has one.

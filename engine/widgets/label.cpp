@@ -125,7 +125,9 @@ void Label::relayout() {
     for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
         const PlacedGlyph& g = layout_.glyphs[i];
         float free = boxWidth - layout_.lineWidths[static_cast<size_t>(g.line)];
-        float indent = hAlignment_ == TextHAlignment::Left ? 0 : hAlignment_ == TextHAlignment::Center ? free / 2 : free;
+        float indent = hAlignment_ == TextHAlignment::Left     ? 0
+                       : hAlignment_ == TextHAlignment::Center ? free / 2
+                                                               : free;
         float lineTop = top - static_cast<float>(g.line) * step;
         bool inBox = dimensions_.height <= 0 || (lineTop - ascent >= -kSlack && lineTop <= boxHeight + kSlack);
         letters_[i] = {{indent + g.x, lineTop}, g.drawn && inBox};

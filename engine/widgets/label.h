@@ -89,7 +89,7 @@ public:
 
 private:
     struct Letter {
-        Vec2 pen;           // left end of the glyph's line top, node space
+        Vec2 pen;            // left end of the glyph's line top, node space
         bool shown = false;  // has a glyph and lies in the box
     };
     void relayout();

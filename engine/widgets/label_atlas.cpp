@@ -8,8 +8,8 @@
 
 namespace eng {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& stripFile, int glyphWidth,
-                               int glyphHeight, int firstChar) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& stripFile, int glyphWidth, int glyphHeight,
+                               int firstChar) {
     LabelAtlas* label = autoreleased(new LabelAtlas());
     label->strip_ = RefPtr<Texture>(TextureCache::instance().addImage(stripFile));
     label->file_ = label->strip_ ? stripFile : std::string();
@@ -22,7 +22,8 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& strip
 
 void LabelAtlas::setString(std::string_view text) {
     text_ = text;
-    setContentSize({static_cast<float>(glyphWidth_ * static_cast<int>(text_.size())), static_cast<float>(glyphHeight_)});
+    setContentSize(
+        {static_cast<float>(glyphWidth_ * static_cast<int>(text_.size())), static_cast<float>(glyphHeight_)});
 }
 
 void LabelAtlas::draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) {

@@ -52,8 +52,8 @@ class MenuItemImage : public MenuItem {
 public:
     // Null (with a log line) when the normal picture is missing.
     static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, Callback callback);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 Callback callback);
 
     void draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) override;
     const char* typeName() const override { return "MenuItemImage"; }

@@ -29,7 +29,9 @@ void PageView::addEventListener(std::function<void(Ref*, EventType)> callback) {
         listener_ = nullptr;
         return;
     }
-    listener_ = [callback = std::move(callback)](Ref* sender, int type) { callback(sender, static_cast<EventType>(type)); };
+    listener_ = [callback = std::move(callback)](Ref* sender, int type) {
+        callback(sender, static_cast<EventType>(type));
+    };
 }
 
 Layout* PageView::getPage(int index) const {
@@ -101,8 +103,10 @@ void PageView::releaseDrag(Vec2 velocity) {
     float width = Node::getContentSize().width;
     float moved = dragDistance().x;
     int target = current_;
-    if (moved < -width * kTurnFraction || velocity.x < -kFlickSpeed) target = current_ + 1;
-    else if (moved > width * kTurnFraction || velocity.x > kFlickSpeed) target = current_ - 1;
+    if (moved < -width * kTurnFraction || velocity.x < -kFlickSpeed)
+        target = current_ + 1;
+    else if (moved > width * kTurnFraction || velocity.x > kFlickSpeed)
+        target = current_ - 1;
     scrollToPage(target);
 }
 

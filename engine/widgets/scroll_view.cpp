@@ -28,10 +28,10 @@ constexpr float kEdge = 0.01f;
 
 const char* name(ScrollView::Direction d) {
     switch (d) {
-    case ScrollView::Direction::None: return "none";
-    case ScrollView::Direction::Vertical: return "vertical";
-    case ScrollView::Direction::Horizontal: return "horizontal";
-    case ScrollView::Direction::Both: return "both";
+        case ScrollView::Direction::None: return "none";
+        case ScrollView::Direction::Vertical: return "vertical";
+        case ScrollView::Direction::Horizontal: return "horizontal";
+        case ScrollView::Direction::Both: return "both";
     }
     return "";
 }
@@ -96,7 +96,9 @@ void ScrollView::moveTo(Vec2 position) {
     fire(EventType::ContainerMoved);
     Vec2 lo = minPosition();
     // Arriving at an end of the list (from inside the range).
-    auto arrived = [&](float was, float now, float edge) { return std::abs(now - edge) <= kEdge && std::abs(was - edge) > kEdge; };
+    auto arrived = [&](float was, float now, float edge) {
+        return std::abs(now - edge) <= kEdge && std::abs(was - edge) > kEdge;
+    };
     if (arrived(before.y, position.y, lo.y)) fire(EventType::ScrollToTop);
     if (arrived(before.y, position.y, 0)) fire(EventType::ScrollToBottom);
     if (arrived(before.x, position.x, 0)) fire(EventType::ScrollToLeft);
@@ -149,10 +151,22 @@ void ScrollView::scrollToPercentHorizontal(float percent, float time, bool atten
     startAutoScroll({minPosition().x * percent / 100, inner_->getPositionY()}, time, attenuated);
 }
 
-void ScrollView::jumpToTop() { stopScroll(); moveTo({inner_->getPositionX(), minPosition().y}); }
-void ScrollView::jumpToBottom() { stopScroll(); moveTo({inner_->getPositionX(), 0}); }
-void ScrollView::jumpToLeft() { stopScroll(); moveTo({0, inner_->getPositionY()}); }
-void ScrollView::jumpToRight() { stopScroll(); moveTo({minPosition().x, inner_->getPositionY()}); }
+void ScrollView::jumpToTop() {
+    stopScroll();
+    moveTo({inner_->getPositionX(), minPosition().y});
+}
+void ScrollView::jumpToBottom() {
+    stopScroll();
+    moveTo({inner_->getPositionX(), 0});
+}
+void ScrollView::jumpToLeft() {
+    stopScroll();
+    moveTo({0, inner_->getPositionY()});
+}
+void ScrollView::jumpToRight() {
+    stopScroll();
+    moveTo({minPosition().x, inner_->getPositionY()});
+}
 void ScrollView::jumpToPercentVertical(float percent) {
     stopScroll();
     moveTo({inner_->getPositionX(), minPosition().y * (1 - percent / 100)});
@@ -203,13 +217,13 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
     RefPtr<ScrollView> keep(this);
     switch (type) {
-    case TouchEventType::Began:
-        if (isTouchEnabled() && isEnabled() && isVisibleInTree() && hitTest(touch->getLocation()))
-            beginTouch(touch, sender);
-        break;
-    case TouchEventType::Moved: moveTouch(touch); break;
-    case TouchEventType::Ended: endTouch(touch, false); break;
-    case TouchEventType::Canceled: endTouch(touch, true); break;
+        case TouchEventType::Began:
+            if (isTouchEnabled() && isEnabled() && isVisibleInTree() && hitTest(touch->getLocation()))
+                beginTouch(touch, sender);
+            break;
+        case TouchEventType::Moved: moveTouch(touch); break;
+        case TouchEventType::Ended: endTouch(touch, false); break;
+        case TouchEventType::Canceled: endTouch(touch, true); break;
     }
 }
 

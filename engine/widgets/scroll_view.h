@@ -33,9 +33,19 @@ class ScrollView : public Widget {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
     enum class EventType {
-        ScrollToTop, ScrollToBottom, ScrollToLeft, ScrollToRight, Scrolling,
-        BounceTop, BounceBottom, BounceLeft, BounceRight,
-        ContainerMoved, ScrollingBegan, ScrollingEnded, AutoscrollEnded,
+        ScrollToTop,
+        ScrollToBottom,
+        ScrollToLeft,
+        ScrollToRight,
+        Scrolling,
+        BounceTop,
+        BounceBottom,
+        BounceLeft,
+        BounceRight,
+        ContainerMoved,
+        ScrollingBegan,
+        ScrollingEnded,
+        AutoscrollEnded,
     };
     using EventCallback = std::function<void(Ref*, EventType)>;
 

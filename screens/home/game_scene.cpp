@@ -106,11 +106,11 @@ void GameScene::updateLayer() {
 
 eng::Node* GameScene::tabContent(int tab) const {
     switch (tab) {
-    case FriendTab: return friendNode;
-    case TalkTab: return talkNode;
-    case GiftTab: return giftNode;
-    case OtherTab: return otherNode;
-    default: return nullptr;
+        case FriendTab: return friendNode;
+        case TalkTab: return talkNode;
+        case GiftTab: return giftNode;
+        case OtherTab: return otherNode;
+        default: return nullptr;
     }
 }
 

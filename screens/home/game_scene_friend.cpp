@@ -87,7 +87,8 @@ void GameScene::setupFriendNode(bool rebuild) {
     auto* group = eng::Node::create();
     group->setPosition(0, 0);
     friendNode->addChild(group, kPartZ);
-    SmartButton* player = hub_nodes::button(kRowOff, kRowOn, [this](eng::Ref* sender) { profileBtnCallback(sender, 0); });
+    SmartButton* player =
+        hub_nodes::button(kRowOff, kRowOn, [this](eng::Ref* sender) { profileBtnCallback(sender, 0); });
     const float playerHeight = player->getContentSize().height;
     player->setPosition(strip->getPosition() - eng::Vec2(0, playerHeight / 2 + 25));
     group->addChild(player);
@@ -123,8 +124,8 @@ void GameScene::setupFriendNode(bool rebuild) {
         if (cursor >= kSlots) break;
         const int slot = cursor++;
         const int c = game->appearOrder[slot];
-        SmartButton* row =
-            hub_nodes::button(kRowOff, kRowOn, [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
+        SmartButton* row = hub_nodes::button(kRowOff, kRowOn,
+                                             [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
         if (k == 0) rowHeight = row->getContentSize().height;
         row->setPosition(C.x, innerHeight - rowHeight / 2 - rowHeight * k);
         list->addChild(row, kPartZ);

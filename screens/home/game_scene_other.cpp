@@ -81,8 +81,8 @@ void GameScene::setupOtherNode() {
     const eng::Size separatorSize = separator->getContentSize();
     const float k = separatorSize.width > 0 ? W / separatorSize.width : 1;
     separator->setScale(k);
-    separator->setPosition(C.x, moreApps->getPositionY() - moreApps->getContentSize().height / 2 -
-                                    separatorSize.height * k / 2);
+    separator->setPosition(
+        C.x, moreApps->getPositionY() - moreApps->getContentSize().height / 2 - separatorSize.height * k / 2);
     otherNode->addChild(separator, kPartZ);
 
     const eng::Size frameSize = hub_nodes::pictureSize("other/frame_push.png");
@@ -102,8 +102,8 @@ void GameScene::setupOtherNode() {
     otherNode->addChild(list, kListZ);
 
     eng::Node* inner = list->getInnerContainer();
-    eng::Sprite* frame = hub_nodes::sprite(inner, "other/frame_push.png",
-                                           {C.x, innerHeight - frameSize.height * frameScale}, kPartZ);
+    eng::Sprite* frame =
+        hub_nodes::sprite(inner, "other/frame_push.png", {C.x, innerHeight - frameSize.height * frameScale}, kPartZ);
     frame->setScale(frameScale);
     pushSwitch = eng::Sprite::create(pushWanted() ? kPushOn : kPushOff);
     pushSwitch->setScale(k);
@@ -137,8 +137,7 @@ void GameScene::reviewBtnCallback(eng::Ref*) { game->review(); }
 
 void GameScene::emailBtnCallback(eng::Ref*) {
     CommonFunction* bridge = CommonFunction::getInstance();
-    const std::string subject =
-        LocalizedString("APP_NAME", "ERROR") + " Android v" + bridge->getPackageVersion();
+    const std::string subject = LocalizedString("APP_NAME", "ERROR") + " Android v" + bridge->getPackageVersion();
     bridge->setGameShareInfo(subject.c_str(), hub_text::kMailBody, "", "");
     bridge->showGameShareMail();
 }

@@ -220,8 +220,8 @@ void GameScene::talkBtnCallback(eng::Ref*, int value) {
     chatLayer = chat;
     addChild(chat, kChatZ);
     const eng::Vec2 home = chat->getPosition();
-    chat->runAction(eng::Sequence::create(
-        eng::Hide::create(), eng::MoveBy::create(0, {Game::SCREEN_SIZE.x, 0}), eng::Show::create(),
-        eng::MoveTo::create(kChatSlideSeconds, home), eng::CallFunc::create([chat] { chat->swipeEnabled = true; })));
+    chat->runAction(eng::Sequence::create(eng::Hide::create(), eng::MoveBy::create(0, {Game::SCREEN_SIZE.x, 0}),
+                                          eng::Show::create(), eng::MoveTo::create(kChatSlideSeconds, home),
+                                          eng::CallFunc::create([chat] { chat->swipeEnabled = true; })));
     hideNativeAds();
 }

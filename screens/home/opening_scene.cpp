@@ -90,8 +90,8 @@ void OpeningScene::setupOpeningNode() {
     background->setScale((Game::SCREEN_SIZE.y - kBackdropHeight) / kBackdropHeight + 1);
     eng::Sprite* frame = sprite(container, "opening/frame_top2.png", C, kPartZ);
     const eng::Size frameSize = frame->getContentSize();
-    eng::Sprite* logo = sprite(container, "opening/2rogo.png", frame->getPosition() + eng::Vec2(0, frameSize.height / 2),
-                               kPartZ);
+    eng::Sprite* logo =
+        sprite(container, "opening/2rogo.png", frame->getPosition() + eng::Vec2(0, frameSize.height / 2), kPartZ);
     const float logoHeight = logo->getContentSize().height;
 
     SmartButton* confirm = hub_nodes::button("opening/btn_top_on.png", "opening/btn_top_off.png",
@@ -130,9 +130,9 @@ void OpeningScene::setupOpeningNode() {
                      kPartZ);
     eng::Label* maleCaption = hub_nodes::label(container, kMaleCaption, 20, hub_nodes::kBlack, {0.5f, 1},
                                                male->getPosition() - captionOffset, kPartZ);
-    eng::Label* note = hub_nodes::label(container, kNote, 20, hub_nodes::kBlack, {0, 1},
-                                        {frame->getPositionX() - frameSize.width / 2 + 25, maleCaption->getPositionY() - 35},
-                                        kNoteZ);
+    eng::Label* note =
+        hub_nodes::label(container, kNote, 20, hub_nodes::kBlack, {0, 1},
+                         {frame->getPositionX() - frameSize.width / 2 + 25, maleCaption->getPositionY() - 35}, kNoteZ);
     note->setDimensions(frameSize.width - 50, 60);
     messageLabel = hub_nodes::label(container, "", 20, kRed, {0.5f, 0},
                                     nameBox->getPosition() + eng::Vec2(0, boxSize.height / 2 + 10), kPartZ);

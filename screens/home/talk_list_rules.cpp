@@ -20,8 +20,7 @@ bool isAdRow(int row) { return std::find(std::begin(kAdRows), std::end(kAdRows),
 int adRowCount(int contCount) { return contCount >= 7 ? 3 : contCount >= 4 ? 2 : 1; }
 
 bool isStarted(const messageManager& conversation) {
-    return conversation.appearStatus == 1 ||
-           (conversation.appearStatus == 2 && conversation.getQLockData("lockQ") > 0);
+    return conversation.appearStatus == 1 || (conversation.appearStatus == 2 && conversation.getQLockData("lockQ") > 0);
 }
 
 int64_t recencyStamp(const messageManager& conversation) {

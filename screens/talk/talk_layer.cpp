@@ -82,10 +82,9 @@ void TalkLayer::setuptalkNode() {
     // Unlike the rest of the screen this picture asks for "M" itself: a code
     // that is neither "F" nor "M" gets the male partners' wallpaper.
     const bool playerIsMale = game && game->gender == "M";
-    const std::string wallpaper =
-        talk::format(playerIsMale ? "TL/TL_wallimages/profile_tl_bg_F_%02d.png"
-                                  : "TL/TL_wallimages/profile_tl_bg_M_%02d.png",
-                     characterNumber);
+    const std::string wallpaper = talk::format(
+        playerIsMale ? "TL/TL_wallimages/profile_tl_bg_F_%02d.png" : "TL/TL_wallimages/profile_tl_bg_M_%02d.png",
+        characterNumber);
     SmartButton* wall = talk::button(wallpaper, [this](eng::Ref* s) { massageBtnCallback(s, 0); });
     wall->setPosition(centre);
     chatFrame->addChild(wall, kWallpaperZ);
@@ -119,8 +118,7 @@ void TalkLayer::setuptalkNode() {
     chatFrame->addChild(messageButton, kBarZ);
 
     heartFrame = talk::sprite("TL/tl_hart_frame.png");
-    heartFrame->setPosition(size.x - 50 - heartFrame->getContentSize().width / 2,
-                            header->getPositionY() - headerH / 2);
+    heartFrame->setPosition(size.x - 50 - heartFrame->getContentSize().width / 2, header->getPositionY() - headerH / 2);
     chatFrame->addChild(heartFrame, kBarZ);
 
     heartBar = eng::ProgressTimer::create(talk::sprite("TL/tl_hart_max.png"));
@@ -147,8 +145,7 @@ void TalkLayer::setuptalkNode() {
     endHeart->runAction(eng::RepeatForever::create(beat));
     chatFrame->addChild(endHeart, kGaugeZ);
 
-    SmartButton* endHeartButton =
-        talk::button("TL/tl_hart_ED_01.png", [this](eng::Ref* s) { endBtnCallback(s, 0); });
+    SmartButton* endHeartButton = talk::button("TL/tl_hart_ED_01.png", [this](eng::Ref* s) { endBtnCallback(s, 0); });
     const eng::Size endSize = endHeart->getContentSize();
     endHeartButton->setPosition(endSize.width / 2, endSize.height / 2);
     endHeart->addChild(endHeartButton, kEndHeartButtonZ);
@@ -190,16 +187,16 @@ void TalkLayer::myUpdate(float dt) {
 
 void TalkLayer::closeBtnCallback(eng::Ref*, int which) {
     switch (which) {
-    case 0: slideOut(kCloseSeconds); break;
-    case 1: closeMail(); break;
-    case 2:
-        if (reviewLayer) {
-            reviewLayer->removeAllChildren(true);
-            reviewLayer->removeFromParent(true);
-            reviewLayer = nullptr;
-        }
-        break;
-    default: break;
+        case 0: slideOut(kCloseSeconds); break;
+        case 1: closeMail(); break;
+        case 2:
+            if (reviewLayer) {
+                reviewLayer->removeAllChildren(true);
+                reviewLayer->removeFromParent(true);
+                reviewLayer = nullptr;
+            }
+            break;
+        default: break;
     }
 }
 

@@ -35,8 +35,8 @@ constexpr int kRevealCallTag = 0x6d61696c;
 
 void hideUntil(eng::Node* node, float seconds) {
     node->setOpacity(0);
-    node->runAction(eng::Sequence::create(eng::FadeOut::create(0), eng::DelayTime::create(seconds),
-                                          eng::FadeIn::create(0)));
+    node->runAction(
+        eng::Sequence::create(eng::FadeOut::create(0), eng::DelayTime::create(seconds), eng::FadeIn::create(0)));
 }
 
 eng::Label* mailText(const std::string& text, const std::string& boxPicture) {
@@ -114,9 +114,9 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
         const float y = contentH - kFirstRowTop - static_cast<float>(row) * kRowStep - static_cast<float>(extra);
         std::array<eng::Node*, 3> parts{};
         if (row % 2 == 0) {
-            SmartButton* sender = talk::button(
-                talk::format(female ? "mail/mail_icon_M_%s.png" : "mail/mail_icon_F_%s.png", icon),
-                [this](eng::Ref* s) { iconBtnCallback(s); });
+            SmartButton* sender =
+                talk::button(talk::format(female ? "mail/mail_icon_M_%s.png" : "mail/mail_icon_F_%s.png", icon),
+                             [this](eng::Ref* s) { iconBtnCallback(s); });
             const float iconW = sender->getContentSize().width;
             sender->setPosition(iconW / 2 + 10, y);
             eng::Label* text = mailText(talk.getMQ(line, j), "mail/frame_mail_3.png");

@@ -56,8 +56,11 @@ int measureBytesPerLine() {
 class TranscriptPass {
 public:
     explicit TranscriptPass(TalkLayer& screen)
-        : s_(screen), talk_(*screen.conversation), view_(*screen.transcript),
-          size_(Game::SCREEN_SIZE), centre_(Game::SCREEN_CENTER) {}
+        : s_(screen),
+          talk_(*screen.conversation),
+          view_(*screen.transcript),
+          size_(Game::SCREEN_SIZE),
+          centre_(Game::SCREEN_CENTER) {}
 
     void run() {
         qn_ = talk_.questionNumber;
@@ -179,8 +182,7 @@ private:
 
         eng::Label* name = talk::label(s_.partnerName, talk::kFontW3, kSmallFontSize);
         name->setAnchorPoint({0, 1});
-        name->setPosition(icon->getPositionX() + iconW / 2 + 30,
-                          bubble->getPositionY() + bubbleSize.height / 2 + 20);
+        name->setPosition(icon->getPositionX() + iconW / 2 + 30, bubble->getPositionY() + bubbleSize.height / 2 + 20);
         add(name);
         ++q_;
     }
@@ -304,7 +306,8 @@ private:
             sender->setPosition(notice->getPosition() - eng::Vec2{frame.width / 2 - 20 - iconW / 2, 0});
             add(sender);
 
-            eng::Label* from = talk::label(talk_.getMData("Name", j) + "发来了邮件                  ", talk::kFontW3, 20);
+            eng::Label* from =
+                talk::label(talk_.getMData("Name", j) + "发来了邮件                  ", talk::kFontW3, 20);
             from->setAnchorPoint({0.5f, 0});
             from->setPosition(notice->getPosition() + eng::Vec2{iconW / 2, 0});
             add(from);
@@ -343,16 +346,16 @@ private:
                                                 : "BAD END\n她没有再联系过来了...。            ");
         title->setPosition(frame.getPosition() + eng::Vec2{0, 50});
         add(title);
-        eng::Label* hint = talk::label(female() ? "再次挑战努力GET到他的笑脸吧   " : "再次挑战努力GET到她的笑脸吧      ",
-                                       talk::kFontW3, 20);
+        eng::Label* hint = talk::label(
+            female() ? "再次挑战努力GET到他的笑脸吧   " : "再次挑战努力GET到她的笑脸吧      ", talk::kFontW3, 20);
         hint->setAnchorPoint({0.5f, 1});
         hint->setPosition(frame.getPosition() - eng::Vec2{0, frame.getContentSize().height / 4});
         add(hint);
     }
 
     void goodEndingTexts(const SmartButton& frame) {
-        eng::Label* title = titleLabel("Congratulations!\n" + s_.partnerName +
-                                       talk::endingSuffix(female(), s_.characterNumber));
+        eng::Label* title =
+            titleLabel("Congratulations!\n" + s_.partnerName + talk::endingSuffix(female(), s_.characterNumber));
         title->setPosition(frame.getPosition() + eng::Vec2{0, frame.getContentSize().height / 4});
         add(title);
         eng::Label* confirm = talk::label("确认结局                  ", talk::kFontW3, 20);

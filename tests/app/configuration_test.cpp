@@ -49,7 +49,7 @@ TEST_F(ConfigurationTest, GoodLinesApplyAndBadOnesAreReportedWithFileAndLine) {
                                    "# deployment\n"
                                    "\n"
                                    "promotion.host = promo.example.com:9000\n"
-                                   "ads.nend.spot_male = 12345\n"          // five digits, six wanted
+                                   "ads.nend.spot_male = 12345\n"  // five digits, six wanted
                                    "no equals sign here\n"
                                    "colour = blue\n"
                                    "promotion.login_credential = nocolon\n"
@@ -72,9 +72,10 @@ TEST_F(ConfigurationTest, GoodLinesApplyAndBadOnesAreReportedWithFileAndLine) {
 
 TEST_F(ConfigurationTest, TheCredentialNeverReachesTheLog) {
     eng::log::Capture log;
-    config.loadText("promotion.login_credential = s3cret-user:hunter2\n"
-                    "promotion.login_credential = s3cret no colon\n",
-                    "test.conf");
+    config.loadText(
+        "promotion.login_credential = s3cret-user:hunter2\n"
+        "promotion.login_credential = s3cret no colon\n",
+        "test.conf");
     for (const std::string& line : log.lines()) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
         EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;

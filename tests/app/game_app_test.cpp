@@ -18,11 +18,9 @@ TEST(GameAppPolicy, TabletsAreFramesLessThanOneAndAHalfTimesAsTallAsWide) {
         eng::ResolutionPolicy policy;
     };
     const Case cases[] = {
-        {768, 1024, eng::ResolutionPolicy::FixedHeight},
-        {1536, 2048, eng::ResolutionPolicy::FixedHeight},
+        {768, 1024, eng::ResolutionPolicy::FixedHeight},  {1536, 2048, eng::ResolutionPolicy::FixedHeight},
         {640, 960, eng::ResolutionPolicy::FixedWidth},  // exactly 1.5: a phone
-        {1080, 1920, eng::ResolutionPolicy::FixedWidth},
-        {450, 975, eng::ResolutionPolicy::FixedWidth},
+        {1080, 1920, eng::ResolutionPolicy::FixedWidth},  {450, 975, eng::ResolutionPolicy::FixedWidth},
         {1000, 1499, eng::ResolutionPolicy::FixedHeight},
     };
     for (const Case& c : cases) EXPECT_EQ(GameApp::policyForFrame({c.w, c.h}), c.policy) << c.w << " x " << c.h;

@@ -58,9 +58,8 @@ TEST_F(GameTest, ModesAreLoggedByNameAndDriveTheModeTests) {
         bool debug, cheat, hint;
     };
     const Case cases[] = {
-        {0, "Cheat", false, true, false},        {1, "Debug", true, false, false},
-        {2, "Debug & Cheat", true, true, false}, {3, "Hint", false, false, true},
-        {4, "Release", false, false, false},     {7, "Unknown", false, false, false},
+        {0, "Cheat", false, true, false}, {1, "Debug", true, false, false},    {2, "Debug & Cheat", true, true, false},
+        {3, "Hint", false, false, true},  {4, "Release", false, false, false}, {7, "Unknown", false, false, false},
     };
     for (const Case& c : cases) {
         eng::log::Capture log;
@@ -92,12 +91,8 @@ TEST_F(GameTest, TheSocialDialogShowsOnceAWeekAndNeverInJapanese) {
         bool shows;
     };
     const Case cases[] = {
-        {"en", std::nullopt, true},
-        {"en", 604799, false},
-        {"en", 604800, true},
-        {"zh-CN", 604800, true},
-        {"ja", std::nullopt, false},
-        {"ja", 604800, false},
+        {"en", std::nullopt, true}, {"en", 604799, false},       {"en", 604800, true},
+        {"zh-CN", 604800, true},    {"ja", std::nullopt, false}, {"ja", 604800, false},
     };
     for (const Case& c : cases) {
         store().clear();

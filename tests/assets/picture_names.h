@@ -15,18 +15,18 @@
 #include <vector>
 
 struct PictureSize {
-  int width = 0;
-  int height = 0;
+    int width = 0;
+    int height = 0;
 };
 
 struct PictureManifest {
-  std::map<std::string, PictureSize> pictures;   // expanded path -> size
-  std::vector<std::string> screenNames;          // expanded names the screens use
-  std::vector<std::string> notPictures;          // picture-like literals that are no pictures
-  std::map<std::string, std::string> fontLinks;  // font name -> system font file
+    std::map<std::string, PictureSize> pictures;   // expanded path -> size
+    std::vector<std::string> screenNames;          // expanded names the screens use
+    std::vector<std::string> notPictures;          // picture-like literals that are no pictures
+    std::map<std::string, std::string> fontLinks;  // font name -> system font file
 
-  // Throws std::runtime_error with the reason when the file is unreadable or malformed.
-  static PictureManifest load(const std::string& path);
+    // Throws std::runtime_error with the reason when the file is unreadable or malformed.
+    static PictureManifest load(const std::string& path);
 };
 
 // Every name a format stands for with the numbers first..last ("%d",

@@ -33,8 +33,7 @@ TEST_F(LookupTest, ScriptIsCopiedFromTheContentOfThePlayersList) {
 
 TEST_F(LookupTest, AnswerTextsFollowTheShuffleAndTheSavedSlots) {
     messageManager m(0);
-    for (int position = 0; position < 3; ++position)
-        EXPECT_EQ(m.getA(position), m.answers[0][m.choiceOrder[position]]);
+    for (int position = 0; position < 3; ++position) EXPECT_EQ(m.getA(position), m.answers[0][m.choiceOrder[position]]);
     EXPECT_EQ(m.getA(3), m.answers[0][0]) << "before any answer the saved slot reads as 0";
     DataManager::getInstance()->saveData(keys::anwser("M", 0, 0), 2, true);
     EXPECT_EQ(m.getA(3), m.answers[0][2]);
@@ -61,15 +60,12 @@ TEST_F(LookupTest, MailDataByKey) {
         const char* expected;
     };
     const Case cases[] = {
-        {"M", 0, "Icon", 0, "10"},     // from partner 9
-        {"M", 1, "Icon", 0, "01"},     // from partner 0
-        {"M", 2, "Icon", 1, "11"},     // from outside the list
-        {"F", 5, "Icon", 0, "11"},
-        {"F", 9, "No", 0, "3"},
-        {"M", 9, "No", 0, "1"},
-        {"M", 0, "Name", 1, nullptr},  // partner 9's full name
-        {"M", 0, "status", 0, "0"},
-        {"M", 0, "Sender", 0, ""},     // not a key
+        {"M", 0, "Icon", 0, "10"},  // from partner 9
+        {"M", 1, "Icon", 0, "01"},  // from partner 0
+        {"M", 2, "Icon", 1, "11"},  // from outside the list
+        {"F", 5, "Icon", 0, "11"},  {"F", 9, "No", 0, "3"},
+        {"M", 9, "No", 0, "1"},     {"M", 0, "Name", 1, nullptr},  // partner 9's full name
+        {"M", 0, "status", 0, "0"}, {"M", 0, "Sender", 0, ""},     // not a key
         {"M", 0, "", 0, ""},
     };
     for (const Case& c : cases) {

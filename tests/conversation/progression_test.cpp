@@ -68,7 +68,7 @@ TEST_F(ProgressionTest, AnswersMoveAffectionWithinItsBounds) {
     };
     const Case cases[] = {
         {90, 0, 1, 100, false}, {50, 0, 1, 70, false}, {50, 2, 0, 60, false}, {95, 2, 0, 100, false},
-        {50, 1, -1, 20, false}, {20, 1, -1, 0, true},   {30, 1, -1, 0, true},  {31, 1, -1, 1, false},
+        {50, 1, -1, 20, false}, {20, 1, -1, 0, true},  {30, 1, -1, 0, true},  {31, 1, -1, 1, false},
     };
     for (const Case& c : cases) {
         resetWorld("M");
@@ -258,7 +258,7 @@ TEST_F(ProgressionTest, TheLastQuestionEndsTheConversation) {
     };
     // A gender code that is neither (an unreadable saved gender reads as "")
     // talks to list F, whose partners carry the letter "M".
-    const Case cases[] = {{"M", 79, false, "F", "M"}, {"M", 80, true, "F", "M"}, {"F", 80, true, "M", "F"},
+    const Case cases[] = {{"M", 79, false, "F", "M"}, {"M", 80, true, "F", "M"},  {"F", 80, true, "M", "F"},
                           {"F", 100, true, "M", "F"}, {"F", 50, false, "M", "F"}, {"", 90, true, "M", "F"}};
     for (const Case& c : cases) {
         resetWorld(c.gender);

@@ -18,7 +18,7 @@ namespace {
 using State = std::tuple<int, int, int, bool, bool, int, bool, int, int, int, int>;
 
 State saved(const messageManager& m) {
-    return {m.appearStatus, m.questionNumber, m.motion,         m.isAnswered, m.messageReadyFlag, m.mailFlag,
+    return {m.appearStatus, m.questionNumber, m.motion,         m.isAnswered,     m.messageReadyFlag, m.mailFlag,
             m.isEnd,        m.randomWait,     m.randomReadWait, m.noAnswerStatus, m.splogStatus};
 }
 
@@ -82,13 +82,13 @@ TEST_F(RestartTest, EveryStateSurvivesARestart) {
         {"story log shown", "M", 9,
          [&](Hub& h) { ASSERT_TRUE(h.runUntil(delivered(h, 9, messageManager::Delivery::Story))); }},
         {"no-answer question passed", "M", 9,
-         [&](Hub& h) { ASSERT_TRUE(h.runUntil([&h] { return h.partner(9).noAnswerStatus == 1 && h.partner(9).mailFlag == 0; })); }},
+         [&](Hub& h) {
+             ASSERT_TRUE(h.runUntil([&h] { return h.partner(9).noAnswerStatus == 1 && h.partner(9).mailFlag == 0; }));
+         }},
         {"locked at the first question", "M", 1, [](Hub& h) { h.run(30); }, false},
         {"locked on an answer", "M", 9,
-         [&](Hub& h) { ASSERT_TRUE(h.runUntil([&h] { return h.partner(9).appearStatus == 2; }, 24 * 3600)); },
-         false},
-        {"ended badly", "M", 0,
-         [&](Hub& h) { ASSERT_TRUE(h.runUntil([&h] { return h.partner(0).isEnd; }, 3600, 1)); }},
+         [&](Hub& h) { ASSERT_TRUE(h.runUntil([&h] { return h.partner(9).appearStatus == 2; }, 24 * 3600)); }, false},
+        {"ended badly", "M", 0, [&](Hub& h) { ASSERT_TRUE(h.runUntil([&h] { return h.partner(0).isEnd; }, 3600, 1)); }},
     };
     for (const RestartCase& c : cases) {
         // Without a restart.

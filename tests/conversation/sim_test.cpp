@@ -150,8 +150,9 @@ TEST_F(SimTest, EventsAsJsonLines) {
     e.text = "说 \"hi\"\n";
     EXPECT_EQ(simEventJson(e, false),
               R"({"t":125,"partner":3,"event":"question","q":4,"motion":70,"wait":300,"readWait":61})");
-    EXPECT_EQ(simEventJson(e, true),
-              R"({"t":125,"partner":3,"event":"question","q":4,"motion":70,"wait":300,"readWait":61,"text":"说 \"hi\"\n"})");
+    EXPECT_EQ(
+        simEventJson(e, true),
+        R"({"t":125,"partner":3,"event":"question","q":4,"motion":70,"wait":300,"readWait":61,"text":"说 \"hi\"\n"})");
     SimEvent end;
     end.event = "end";
     end.kind = "ordinary";
@@ -160,8 +161,13 @@ TEST_F(SimTest, EventsAsJsonLines) {
 
 TEST_F(SimTest, UsageErrorsExitWith2) {
     const std::vector<std::vector<std::string>> bad = {
-        {}, {"--gender", "X"}, {"--gender"}, {"--gender", "M", "--hours", "0"}, {"--gender", "M", "--policy", "kind"},
-        {"--gender", "M", "--seed", "1x"}, {"--gender", "M", "--what"},
+        {},
+        {"--gender", "X"},
+        {"--gender"},
+        {"--gender", "M", "--hours", "0"},
+        {"--gender", "M", "--policy", "kind"},
+        {"--gender", "M", "--seed", "1x"},
+        {"--gender", "M", "--what"},
         {"--gender", "M", "--data-dir", HEARTLINE_SOURCE_DIR "/CMakeLists.txt/saves"},  // not a folder
     };
     for (const auto& args : bad) {

@@ -81,7 +81,8 @@ TEST_F(EngineTest, RepeatForeverRestartsAndCarriesTime) {
     Node* node = Node::create();
     scene->addChild(node);
     int count = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++count; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++count; }))));
     frames(10, 0.1f);
     EXPECT_EQ(count, 10);
     frames(1, 0.35f);  // several rounds in one long frame
@@ -98,7 +99,8 @@ TEST_F(EngineTest, RemoveSelfInASequenceStopsTheRest) {
     Node* node = Node::create();
     scene->addChild(node);
     bool after = false;
-    node->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })));
+    node->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })));
     frames(1, 0.2f);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_FALSE(after);

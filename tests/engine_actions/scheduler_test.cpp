@@ -35,28 +35,30 @@ TEST(Scheduler, DelayedAndRepeatedCallsFireTheRightNumberOfTimes) {
         int frames;  // of 0.1 s
         int expected;
     };
-    for (Case c : {Case{0, 0, 0.35f, 3, 0}, Case{0, 0, 0.35f, 4, 1}, Case{0, 0, 0.35f, 40, 1},
-                   Case{0.2f, 2, 0, 40, 3}, Case{0.2f, 1, 0.5f, 5, 1}, Case{0.2f, 1, 0.5f, 7, 2},
-                   Case{0, kRepeatForever, 0, 25, 25}}) {
+    for (Case c : {Case{0, 0, 0.35f, 3, 0}, Case{0, 0, 0.35f, 4, 1}, Case{0, 0, 0.35f, 40, 1}, Case{0.2f, 2, 0, 40, 3},
+                   Case{0.2f, 1, 0.5f, 5, 1}, Case{0.2f, 1, 0.5f, 7, 2}, Case{0, kRepeatForever, 0, 25, 25}}) {
         Scheduler s;
         int fired = 0;
         s.schedule([&](float) { ++fired; }, &targets[0], c.interval, c.repeat, c.delay, false, "k");
         for (int i = 0; i < c.frames; ++i) s.update(0.1f);
         EXPECT_EQ(fired, c.expected) << "interval " << c.interval << " repeat " << c.repeat << " delay " << c.delay
                                      << " frames " << c.frames;
-        EXPECT_EQ(s.isScheduled("k", &targets[0]), c.repeat == kRepeatForever || fired < static_cast<int>(c.repeat) + 1);
+        EXPECT_EQ(s.isScheduled("k", &targets[0]),
+                  c.repeat == kRepeatForever || fired < static_cast<int>(c.repeat) + 1);
     }
 }
 
 TEST(Scheduler, ACallbackMayUnscheduleItselfAndOthersAndScheduleNewOnes) {
     Scheduler s;
     int a = 0, b = 0, c = 0;
-    s.schedule([&](float) {
-        ++a;
-        s.unschedule("a", &targets[0]);
-        s.unschedule("b", &targets[1]);
-        s.schedule([&](float) { ++c; }, &targets[2], 0, kRepeatForever, 0, false, "c");
-    }, &targets[0], 0, kRepeatForever, 0, false, "a");
+    s.schedule(
+        [&](float) {
+            ++a;
+            s.unschedule("a", &targets[0]);
+            s.unschedule("b", &targets[1]);
+            s.schedule([&](float) { ++c; }, &targets[2], 0, kRepeatForever, 0, false, "c");
+        },
+        &targets[0], 0, kRepeatForever, 0, false, "a");
     s.schedule([&](float) { ++b; }, &targets[1], 0, kRepeatForever, 0, false, "b");
     s.update(0.1f);
     s.update(0.1f);

@@ -7,16 +7,20 @@ namespace {
 using namespace eng;
 
 TEST(Utf8, LengthCountsCodePointsAndBadBytes) {
-    struct Case { std::string text; size_t length; bool valid; };
+    struct Case {
+        std::string text;
+        size_t length;
+        bool valid;
+    };
     const Case cases[] = {
         {"", 0, true},
         {"abc", 3, true},
         {"你好", 2, true},
-        {"\xF0\x9F\x98\x80", 1, true},       // outside the basic plane
-        {"\xEF\xBF\xBD", 1, true},           // a literal replacement character
-        {"a\xE4\xBD", 3, false},             // truncated sequence: one per bad byte
-        {"\xC0\xAF", 2, false},              // overlong
-        {"\xED\xA0\x80", 3, false},          // surrogate
+        {"\xF0\x9F\x98\x80", 1, true},  // outside the basic plane
+        {"\xEF\xBF\xBD", 1, true},      // a literal replacement character
+        {"a\xE4\xBD", 3, false},        // truncated sequence: one per bad byte
+        {"\xC0\xAF", 2, false},         // overlong
+        {"\xED\xA0\x80", 3, false},     // surrogate
         {"\xFF", 1, false},
     };
     for (const Case& c : cases) {

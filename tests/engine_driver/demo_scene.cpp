@@ -63,15 +63,17 @@ bool DemoScene::init() {
     Sprite* mover = coloured(square, {255, 230, 120}, {120, visible.height / 2}, 1);
     mover->setName("mover");
     addChild(mover, 4);
-    mover->runAction(RepeatForever::create(Sequence::create(
-        MoveBy::create(1.5f, {400, 0}), FadeTo::create(0.3f, 90), MoveBy::create(1.5f, {-400, 0}), FadeIn::create(0.3f))));
+    mover->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1.5f, {400, 0}), FadeTo::create(0.3f, 90),
+                                                            MoveBy::create(1.5f, {-400, 0}), FadeIn::create(0.3f))));
 
     Sprite* button = coloured(square, kSquareColours[0], kSquareCentre, 2.5f);
     button->setName("square");
     addChild(button, 5);
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [button](Touch* touch, Event*) { return button->containsWorldPoint(touch->getLocation()); };
+    listener->onTouchBegan = [button](Touch* touch, Event*) {
+        return button->containsWorldPoint(touch->getLocation());
+    };
     listener->onTouchEnded = [this, button](Touch* touch, Event*) {
         if (!button->containsWorldPoint(touch->getLocation())) return;
         ++taps_;

@@ -68,10 +68,10 @@ TEST(ScriptParse, BadLinesNameTheirLineNumber) {
 
 TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
     std::string error;
-    auto o = parseOptions({"--headless", "--script", "s.txt", "--frame", "768x1024", "--data-dir", "/tmp/d",
-                           "--lang", "zh-CN", "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7",
-                           "--config", "c.json"},
-                          error);
+    auto o = parseOptions(
+        {"--headless", "--script", "s.txt", "--frame", "768x1024", "--data-dir", "/tmp/d", "--lang", "zh-CN",
+         "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7", "--config", "c.json"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->script, "s.txt");
@@ -82,9 +82,12 @@ TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
     EXPECT_EQ(o->timeScale, 60);
     EXPECT_EQ(o->seed, 7);
     EXPECT_EQ(o->config, "c.json");
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--frame", "640"}, {"--frame", "0x0"}, {"--seed"}, {"--time-scale", "-2"}, {"--bogus"},
-             {"--clock-start", "soon"}}) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--frame", "640"},
+                                                                              {"--frame", "0x0"},
+                                                                              {"--seed"},
+                                                                              {"--time-scale", "-2"},
+                                                                              {"--bogus"},
+                                                                              {"--clock-start", "soon"}}) {
         error.clear();
         EXPECT_FALSE(parseOptions(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
@@ -121,8 +124,8 @@ protected:
 
 TEST_F(HeadlessRun, TapsShotsAndDumpsTheDemo) {
     log::Capture capture;
-    int status = run("wait 0.5\ntap 320 300\nkey back\nshot " + file("demo.png") + "\ndump " + file("demo.json") +
-                     "\n");
+    int status =
+        run("wait 0.5\ntap 320 300\nkey back\nshot " + file("demo.png") + "\ndump " + file("demo.json") + "\n");
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(capture.contains("Demo: square tapped 1 times"));
     EXPECT_TRUE(capture.contains("Demo: back key"));

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <condition_variable>
 
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,7 +165,11 @@ TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
     badHeader.headers = {{"X-Injected", "a\r\nHost: elsewhere"}};
     HttpRequest otherScheme = get("/hello");
     otherScheme.url = "file:///etc/passwd";
-    struct Case { const char* what; HttpRequest request; const char* error; };
+    struct Case {
+        const char* what;
+        HttpRequest request;
+        const char* error;
+    };
     const Case cases[] = {
         {"closed port", closed, "onnect"},
         {"stall past the total time-out", get("/stall"), "timed out"},

@@ -68,11 +68,12 @@ TEST_P(PolicyTest, VisibleSizeFollowsThePolicy) {
     EXPECT_NEAR(topRight.y, c.visible.height, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, PolicyTest,
-                         ::testing::Values(PolicyCase{{768, 1024}, ResolutionPolicy::FixedHeight, {720, 960}, 1024.0f / 960},
-                                           PolicyCase{{640, 960}, ResolutionPolicy::FixedWidth, {640, 960}, 1},
-                                           PolicyCase{{450, 975}, ResolutionPolicy::FixedWidth, {640, 1386.67f}, 450.0f / 640},
-                                           PolicyCase{{640, 1386}, ResolutionPolicy::FixedWidth, {640, 1386}, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PolicyTest,
+    ::testing::Values(PolicyCase{{768, 1024}, ResolutionPolicy::FixedHeight, {720, 960}, 1024.0f / 960},
+                      PolicyCase{{640, 960}, ResolutionPolicy::FixedWidth, {640, 960}, 1},
+                      PolicyCase{{450, 975}, ResolutionPolicy::FixedWidth, {640, 1386.67f}, 450.0f / 640},
+                      PolicyCase{{640, 1386}, ResolutionPolicy::FixedWidth, {640, 1386}, 1}));
 
 TEST_F(SceneStackTest, ReplaceTakesEffectAtTheNextFrameAndCleansTheOldScene) {
     director().runWithScene(LoggedScene::make("a", &log));
@@ -109,7 +110,7 @@ TEST_F(SceneStackTest, FadeShowsBothScenesThenHandsOver) {
     frames(1);
     EXPECT_TRUE(director().isInTransition());
     EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "b.enter"}));  // a stays on screen meanwhile
-    frames(20);  // past 0.3 s
+    frames(20);                                                        // past 0.3 s
     EXPECT_EQ(director().getRunningScene(), b);
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "b.enter", "a.exit", "a.cleanup"}));
@@ -139,8 +140,8 @@ TEST_F(SceneStackTest, AReplaceDuringATransitionLeavesBothOfItsScenes) {
     director().replaceScene(c);
     frames(1);
     EXPECT_EQ(director().getRunningScene(), c);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "b.enter", "a.exit", "a.cleanup", "b.exit", "b.cleanup",
-                                             "c.enter"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"a.enter", "b.enter", "a.exit", "a.cleanup", "b.exit", "b.cleanup", "c.enter"}));
     frames(70);  // the abandoned transition never comes back
     EXPECT_EQ(director().getRunningScene(), c);
 }

@@ -37,7 +37,9 @@ private:
 TEST_F(EngineTest, ChildrenDrawByZOrderWithTiesInInsertionOrder) {
     Node* root = Node::create();
     root->setTag(0);
-    struct Case { int tag, z; };
+    struct Case {
+        int tag, z;
+    };
     for (Case c : {Case{1, 5}, Case{2, -1}, Case{3, 5}, Case{4, 0}, Case{5, -1}, Case{6, 5}})
         root->addChild(Node::create(), c.z, c.tag);
     // Negative z-orders go behind the parent.

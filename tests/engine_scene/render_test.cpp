@@ -114,10 +114,10 @@ TEST_F(RenderTest, SpritesDrawWithTintOpacityAndZOrder) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->w, 200);
     EXPECT_EQ(shot->h, 300);
-    expectPixel(shot, 50, 250, {255, 0, 0});      // red covers the green
-    expectPixel(shot, 65, 250, {0, 128, 0});      // green (pixels 50..70) at half opacity over black
-    expectPixel(shot, 150, 50, {0, 0, 128});      // blue under a half-opaque parent
-    expectPixel(shot, 156, 50, {0, 0, 0});        // scaled to 20 units = pixels 145..155
+    expectPixel(shot, 50, 250, {255, 0, 0});  // red covers the green
+    expectPixel(shot, 65, 250, {0, 128, 0});  // green (pixels 50..70) at half opacity over black
+    expectPixel(shot, 150, 50, {0, 0, 128});  // blue under a half-opaque parent
+    expectPixel(shot, 156, 50, {0, 0, 0});    // scaled to 20 units = pixels 145..155
     expectPixel(shot, 5, 5, {0, 0, 0});
     SDL_FreeSurface(shot);
 }

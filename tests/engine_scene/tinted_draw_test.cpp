@@ -69,11 +69,12 @@ Draw randomDraw(std::mt19937& random, Texture* picture) {
     }
     // Partly off every edge, at fractions of a pixel; now and then scaled.
     float scale = random() % 6 == 0 ? 2.0f : 1.0f;
-    d.world = Affine::translation(uniform(-40, kWidth + 10), uniform(-40, kHeight + 10)) * Affine::scaling(scale, scale);
+    d.world =
+        Affine::translation(uniform(-40, kWidth + 10), uniform(-40, kHeight + 10)) * Affine::scaling(scale, scale);
     switch (random() % 4) {
-    case 0: d.opacity = byte(); break;                                   // translucent only
-    case 1: d.tint = {byte(), byte(), byte()}; break;                    // tinted only
-    default: d.tint = {byte(), byte(), byte()}, d.opacity = byte(); break;
+        case 0: d.opacity = byte(); break;                 // translucent only
+        case 1: d.tint = {byte(), byte(), byte()}; break;  // tinted only
+        default: d.tint = {byte(), byte(), byte()}, d.opacity = byte(); break;
     }
     d.flipX = random() % 10 == 0;
     if (random() % 4 == 0) d.clip = Rect(uniform(0, kWidth), uniform(0, kHeight), uniform(0, 80), uniform(0, 80));
@@ -105,7 +106,8 @@ int differingPixels(SDL_Surface* a, SDL_Surface* b) {
 TEST(TintedDraw, RandomModulatedDrawsMatchSDLBitForBit) {
     std::mt19937 random(20240607);
     RefPtr<Texture> backdrop = noisePicture(random, kWidth, kHeight);
-    RefPtr<Texture> pictures[] = {noisePicture(random, 37, 23), noisePicture(random, 1, 1), noisePicture(random, 8, 64)};
+    RefPtr<Texture> pictures[] = {noisePicture(random, 37, 23), noisePicture(random, 1, 1),
+                                  noisePicture(random, 8, 64)};
     std::vector<Draw> draws;
     for (int i = 0; i < 600; ++i) draws.push_back(randomDraw(random, pictures[i % 3].get()));
 

@@ -22,7 +22,11 @@ TEST(Crypto, FiveBytesGiveThreeWords) {
 }
 
 TEST(Crypto, MatchesValuesComputedByAnIndependentImplementation) {
-    struct Case { const char* text; const char* key; const char* sealed; };
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* sealed;
+    };
     const Case cases[] = {
         {"hello", "1234567890abcdef", "4GvDLwHNhw6s8aAP"},
         {"Heartline save 42", "key", "m6D6J5OeP/NMAsZIV0mTUGhAia8V7cCo"},
@@ -34,7 +38,8 @@ TEST(Crypto, MatchesValuesComputedByAnIndependentImplementation) {
 }
 
 TEST(Crypto, KeyIsZeroFilledAndCutToSixteenBytes) {
-    EXPECT_EQ(xxteaEncrypt("secret text", "short"), xxteaEncrypt("secret text", std::string("short") + std::string(11, '\0')));
+    EXPECT_EQ(xxteaEncrypt("secret text", "short"),
+              xxteaEncrypt("secret text", std::string("short") + std::string(11, '\0')));
     EXPECT_EQ(xxteaEncrypt("secret text", "0123456789abcdefXYZ"), xxteaEncrypt("secret text", "0123456789abcdef"));
     EXPECT_NE(xxteaEncrypt("secret text", "0123456789abcdef"), xxteaEncrypt("secret text", "0123456789abcdeg"));
 }
@@ -64,10 +69,17 @@ TEST(Crypto, TamperedTruncatedOrWrongKeyGivesEmptyText) {
 }
 
 TEST(Base64, EncodesWithPaddingAndNoLineBreaks) {
-    struct Case { std::string bytes, text; };
+    struct Case {
+        std::string bytes, text;
+    };
     const Case cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {"\xFB\xFF", "+/8="}, {std::string("\0\0\0\0", 4), "AAAAAA=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"\xFB\xFF", "+/8="},
+        {std::string("\0\0\0\0", 4), "AAAAAA=="},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(base64Encode(c.bytes), c.text);

@@ -16,12 +16,27 @@ namespace fs = std::filesystem;
 using eng::Device;
 
 TEST(DeviceLanguage, TagsAndLocaleNames) {
-    struct Case { const char* tag; const char* language; const char* region; };
+    struct Case {
+        const char* tag;
+        const char* language;
+        const char* region;
+    };
     const Case cases[] = {
-        {"zh-CN", "zh", "CN"}, {"zh_TW", "zh", "TW"}, {"ja", "ja", ""}, {"ja_JP.UTF-8", "ja", "JP"},
-        {"EN-us", "en", "US"}, {"de_DE@euro", "de", "DE"}, {"zh-Hant-HK", "zh", "HK"}, {"es-419", "es", "419"},
-        {"fil_PH", "fil", "PH"}, {"C", "en", ""}, {"POSIX", "en", ""}, {"C.UTF-8", "en", ""}, {"", "en", ""},
-        {"12-34", "en", ""}, {"toolong_XX", "en", ""},
+        {"zh-CN", "zh", "CN"},
+        {"zh_TW", "zh", "TW"},
+        {"ja", "ja", ""},
+        {"ja_JP.UTF-8", "ja", "JP"},
+        {"EN-us", "en", "US"},
+        {"de_DE@euro", "de", "DE"},
+        {"zh-Hant-HK", "zh", "HK"},
+        {"es-419", "es", "419"},
+        {"fil_PH", "fil", "PH"},
+        {"C", "en", ""},
+        {"POSIX", "en", ""},
+        {"C.UTF-8", "en", ""},
+        {"", "en", ""},
+        {"12-34", "en", ""},
+        {"toolong_XX", "en", ""},
     };
     Device& device = Device::instance();
     for (const Case& c : cases) {
@@ -32,7 +47,12 @@ TEST(DeviceLanguage, TagsAndLocaleNames) {
 }
 
 TEST(DeviceLanguage, EnvironmentInLocalePrecedence) {
-    struct Case { const char* all; const char* messages; const char* lang; const char* language; };
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* language;
+    };
     const Case cases[] = {
         {"fr_FR.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8", "fr"},
         {"", "ja_JP.UTF-8", "de_DE.UTF-8", "ja"},
@@ -40,8 +60,10 @@ TEST(DeviceLanguage, EnvironmentInLocalePrecedence) {
         {nullptr, nullptr, nullptr, "en"},
     };
     auto set = [](const char* name, const char* value) {
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     };
     for (const Case& c : cases) {
         set("LC_ALL", c.all);
@@ -56,7 +78,10 @@ TEST(DeviceUrl, SchemeFilterAndValidation) {
     Device& device = Device::instance();
     device.registerAppScheme("market");
     device.registerAppScheme("velmorandi");
-    struct Case { std::string url; bool openable; };
+    struct Case {
+        std::string url;
+        bool openable;
+    };
     const Case cases[] = {
         {"https://play.example.com/store/apps/details?id=com.example", true},
         {"HTTP://example.com", true},

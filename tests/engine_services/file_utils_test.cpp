@@ -93,8 +93,10 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
     ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
     files.setWritablePath("");
     EXPECT_EQ(files.writablePath(), (root / "xdg/heartline/").string());
-    if (old) ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -20,9 +20,7 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeRaw(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeRaw(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -160,7 +158,10 @@ TEST_F(SettingsStoreTest, NumbersKeepTheirExactValue) {
 }
 
 TEST_F(SettingsStoreTest, CorruptFileIsSetAsideLoggedAndNeverOverwritten) {
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"torn", "<?xml version='1.0'?>\n<map>\n    <int name=\"a\" value=\"1\" />\n    <str"},
         {"empty", ""},

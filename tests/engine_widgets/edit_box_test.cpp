@@ -103,7 +103,9 @@ TEST_F(EditBoxTest, ALineBreakEndsTheInputAndBadBytesBecomeReplacements) {
     TextInput::instance().insertText(std::string("ab\xff"));
     EXPECT_EQ(box->getText(), "ab\xEF\xBF\xBD");
     TextInput::instance().insertText("c\nd");
-    EXPECT_EQ(box->getText(), "ab\xEF\xBF\xBD" "c");
+    EXPECT_EQ(box->getText(),
+              "ab\xEF\xBF\xBD"
+              "c");
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(recorder.calls.back(), "return");
 }

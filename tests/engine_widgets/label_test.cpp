@@ -52,11 +52,11 @@ TEST_F(LabelTest, LineCountsAtTheWrappingBoundaries) {
         {repeat("あ", 13), 340, 2},
         {repeat("中", 24), 340, 2},
         {repeat("中", 25), 340, 3},
-        {repeat("あ", 12), 324, 1},         // exactly full
-        {repeat("あ", 12), 323, 2},         // one unit short
-        {repeat("あ", 30), 0, 1},           // no box width: no wrapping
+        {repeat("あ", 12), 324, 1},  // exactly full
+        {repeat("あ", 12), 323, 2},  // one unit short
+        {repeat("あ", 30), 0, 1},    // no box width: no wrapping
         {"", 340, 0},
-        {"第一行\n第二行", 340, 2},           // explicit breaks are kept
+        {"第一行\n第二行", 340, 2},  // explicit breaks are kept
         {"a\n", 340, 2},
         {"\n\n", 340, 3},
     };

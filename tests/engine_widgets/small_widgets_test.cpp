@@ -78,11 +78,11 @@ TEST_F(SmallWidgetsTest, AProgressBarShowsTheUncoveredPart) {
         float percent;
         Rect shown;
     } cases[] = {
-        {{0, 0.5f}, {1, 0}, 50, {0, 0, 0.5f, 1}},        // from the left
-        {{1, 0.5f}, {1, 0}, 25, {0.75f, 0, 0.25f, 1}},   // from the right
-        {{0.5f, 0.5f}, {1, 0}, 50, {0.25f, 0, 0.5f, 1}}, // from the middle out
-        {{0.5f, 0}, {0, 1}, 30, {0, 0, 1, 0.3f}},        // bottom up
-        {{0, 0.5f}, {1, 0}, 150, {0, 0, 1, 1}},          // clamped to 100
+        {{0, 0.5f}, {1, 0}, 50, {0, 0, 0.5f, 1}},         // from the left
+        {{1, 0.5f}, {1, 0}, 25, {0.75f, 0, 0.25f, 1}},    // from the right
+        {{0.5f, 0.5f}, {1, 0}, 50, {0.25f, 0, 0.5f, 1}},  // from the middle out
+        {{0.5f, 0}, {0, 1}, 30, {0, 0, 1, 0.3f}},         // bottom up
+        {{0, 0.5f}, {1, 0}, 150, {0, 0, 1, 1}},           // clamped to 100
     };
     for (const Case& c : cases) {
         bar->setMidpoint(c.midpoint);
@@ -117,9 +117,9 @@ TEST_F(SmallWidgetsTest, NineSliceCornersKeepTheirSize) {
     frame->setPosition(320, 480);  // covers 170..470 x 430..530
     scene_->addChild(frame);
     render();
-    EXPECT_EQ(at(175, 480), (Color3B{255, 0, 0}));    // left edge: 10 wide
+    EXPECT_EQ(at(175, 480), (Color3B{255, 0, 0}));  // left edge: 10 wide
     EXPECT_EQ(at(185, 480), (Color3B{255, 255, 255}));
-    EXPECT_EQ(at(465, 525), (Color3B{255, 0, 0}));    // top-right corner
+    EXPECT_EQ(at(465, 525), (Color3B{255, 0, 0}));      // top-right corner
     EXPECT_EQ(at(320, 480), (Color3B{255, 255, 255}));  // the centre stretches
 }
 
@@ -152,8 +152,8 @@ TEST_F(SmallWidgetsTest, AVerticalLayoutStacksChildrenFromTheTop) {
 
 TEST_F(SmallWidgetsTest, MenuItemsActivateOnReleaseAndDisabledOnesLetTouchesThrough) {
     int activated = 0, behind = 0;
-    MenuItemImage* item = MenuItemImage::create(picture("n.png", 100, 100), picture("s.png", 100, 100),
-                                                [&](Ref*) { ++activated; });
+    MenuItemImage* item =
+        MenuItemImage::create(picture("n.png", 100, 100), picture("s.png", 100, 100), [&](Ref*) { ++activated; });
     MenuItemImage* backdrop = MenuItemImage::create(picture("b.png", 640, 960), "", [&](Ref*) { ++activated; });
     backdrop->setEnabled(false);
     backdrop->setPosition(320, 480);

@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-
 using namespace eng;
 
 namespace {
@@ -29,9 +28,10 @@ protected:
     static void SetUpTestSuite() {
         server = new httplib::Server;
         server->Get("/ad/index.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><TITLE> Sister &amp; app </TITLE></head>"
-                            "<body><a class=\"x\" href=\"next.html?id=1&amp;l=zh\">next</a><a href=\"/other\">o</a></body>",
-                            "text/html");
+            res.set_content(
+                "<html><head><TITLE> Sister &amp; app </TITLE></head>"
+                "<body><a class=\"x\" href=\"next.html?id=1&amp;l=zh\">next</a><a href=\"/other\">o</a></body>",
+                "text/html");
         });
         server->Get("/ad/next.html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<title>Next</title>", "text/html");

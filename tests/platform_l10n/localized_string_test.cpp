@@ -34,9 +34,8 @@ protected:
 };
 
 std::vector<std::string> everyKey() {
-    std::vector<std::string> keys = {"MSG_FB",  "CANCEL_TEXT",   "TXT_OK",         "LINK_FB",
-                                     "NOTICE_TEXT", "INSTALL_TEXT", "APP_NAME", "SHARE_URL_AND",
-                                     "SHARE_DESC_end"};
+    std::vector<std::string> keys = {"MSG_FB",       "CANCEL_TEXT", "TXT_OK",        "LINK_FB",       "NOTICE_TEXT",
+                                     "INSTALL_TEXT", "APP_NAME",    "SHARE_URL_AND", "SHARE_DESC_end"};
     for (int i = 1; i <= 7; ++i) keys.push_back("SHARE_DESC_" + std::to_string(i));
     for (int day = 1; day <= 3; ++day)
         for (int i = 1; i <= (day == 3 ? 3 : 2); ++i)
@@ -91,7 +90,8 @@ TEST_F(LocalizedStringTest, MissingKeysAndBrokenFilesGiveTheFallback) {
         EXPECT_EQ(LocalizedString("APP_NAME", "ERROR"), "ERROR");
         EXPECT_EQ(LocalizedString("APP_NAME", "ERROR"), "ERROR");
         int errors = 0;
-        for (const std::string& line : log.lines()) errors += line.find("LocalizedString: Json_getError") != std::string::npos;
+        for (const std::string& line : log.lines())
+            errors += line.find("LocalizedString: Json_getError") != std::string::npos;
         EXPECT_EQ(errors, 2) << "every lookup tries again and logs";
     }
     // Once the file is good, the next lookup loads it.

@@ -41,8 +41,7 @@ protected:
         EXPECT_FALSE(parsed.error) << parsed.error->message;
         eng::ScriptDriver driver(std::move(parsed.commands), {});
         testing::internal::CaptureStderr();
-        while (driver.beforeFrame()) {
-        }
+        while (driver.beforeFrame()) {}
         testing::internal::GetCapturedStderr();
         failure = driver.failure();
         return driver.exitCode();

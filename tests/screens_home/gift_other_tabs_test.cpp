@@ -57,8 +57,8 @@ TEST_F(GiftTabTest, GridOfThreeTwoThreeTwo) {
     std::vector<eng::Node*> icons = nodesShowing(hub->giftNode, "present/album_lock.png");
     ASSERT_EQ(icons.size(), 10u);
     const float top = 1136 - 85 - 15 - 75;
-    const eng::Vec2 expected[] = {{95, top},           {320, top},           {545, top},      {207.5f, top - 150},
-                                  {432.5f, top - 150}, {95, top - 300},      {320, top - 300}, {545, top - 300},
+    const eng::Vec2 expected[] = {{95, top},           {320, top},         {545, top},       {207.5f, top - 150},
+                                  {432.5f, top - 150}, {95, top - 300},    {320, top - 300}, {545, top - 300},
                                   {207.5f, top - 450}, {432.5f, top - 450}};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(icons[i]->getPosition(), expected[i]) << i;

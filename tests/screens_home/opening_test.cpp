@@ -73,7 +73,8 @@ TEST_F(OpeningTest, LayoutFollowsThePictureSizes) {
     EXPECT_EQ(femaleCaption->getPosition(), female - eng::Vec2(0, 85));
     EXPECT_EQ(maleCaption->getAnchorPoint(), eng::Vec2(0.5f, 1));
     eng::Label* note = labelWithText(
-        screen->container, "随时都可以变更性别。性别发生改变后，攻略角色以及其性别也会发生改变                                 ");
+        screen->container,
+        "随时都可以变更性别。性别发生改变后，攻略角色以及其性别也会发生改变                                 ");
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->getPosition(), eng::Vec2(320 - 290 + 25, maleCaption->getPositionY() - 35));
     EXPECT_EQ(note->getDimensions(), (eng::Size{530, 60}));
@@ -119,12 +120,9 @@ TEST_F(OpeningTest, ValidationOrderAndAcceptedNames) {
         const char* message;  // null: accepted
     };
     const Case cases[] = {
-        {nullptr, "", kGenderMessage},
-        {nullptr, "小明", kGenderMessage},
-        {"M", "", kNameMessage},
-        {"F", "", kNameMessage},
-        {"F", "   ", nullptr},
-        {"M", "小明", nullptr},
+        {nullptr, "", kGenderMessage}, {nullptr, "小明", kGenderMessage},
+        {"M", "", kNameMessage},       {"F", "", kNameMessage},
+        {"F", "   ", nullptr},         {"M", "小明", nullptr},
     };
     for (const Case& c : cases) {
         eng::SettingsStore::instance().clear();

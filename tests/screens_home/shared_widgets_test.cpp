@@ -84,9 +84,12 @@ TEST_F(SharedWidgetsTest, DialogLayoutWithTwoButtons) {
     EXPECT_EQ(dialog->getLocalZOrder(), 3012);
     const eng::Vec2 C = Game::SCREEN_CENTER;
     const DialogPart parts[] = {
-        {"profile/bg_blackout.png", C, 3007},   {"other/ynDialog.png", C, 3010},
-        {"消息", C, 3010},                      {"标题", C + eng::Vec2(0, 100), 3010},
-        {"是   ", C - eng::Vec2(160, 100), 3010}, {"否      ", C + eng::Vec2(160, -100), 3010},
+        {"profile/bg_blackout.png", C, 3007},
+        {"other/ynDialog.png", C, 3010},
+        {"消息", C, 3010},
+        {"标题", C + eng::Vec2(0, 100), 3010},
+        {"是   ", C - eng::Vec2(160, 100), 3010},
+        {"否      ", C + eng::Vec2(160, -100), 3010},
     };
     for (const DialogPart& part : parts) {
         eng::Node* node = nodeShowing(dialog, part.what);
@@ -116,8 +119,8 @@ TEST_F(SharedWidgetsTest, DialogButtonOffsetIsScaledTwiceInX) {
 }
 
 TEST_F(SharedWidgetsTest, NoticeHasOneCentredButton) {
-    eng::Node* dialog = buildYesNoDialog(eng::Node::create(), {"", "5一分钟内速度变成2倍了。", "", "OK"},
-                                         [](eng::Ref*, int) {});
+    eng::Node* dialog =
+        buildYesNoDialog(eng::Node::create(), {"", "5一分钟内速度变成2倍了。", "", "OK"}, [](eng::Ref*, int) {});
     std::vector<eng::Node*> buttons = nodesShowing(dialog, "other/ynDialogbtn.png");
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->getPosition(), Game::SCREEN_CENTER - eng::Vec2(0, 100));

@@ -42,9 +42,9 @@ TEST(TalkListRules, AdRowsAndInnerHeight) {
         int adRows;
         float inner;  // in a 866-unit view
     };
-    const Case cases[] = {{0, false, 1, 866},     {1, false, 1, 866},  {3, false, 1, 866}, {3, true, 1, 866},
-                          {4, false, 2, 866},     {6, false, 2, 944},  {7, false, 3, 1180}, {7, true, 3, 1298},
-                          {10, false, 3, 1534}};
+    const Case cases[] = {{0, false, 1, 866},  {1, false, 1, 866}, {3, false, 1, 866},
+                          {3, true, 1, 866},   {4, false, 2, 866}, {6, false, 2, 944},
+                          {7, false, 3, 1180}, {7, true, 3, 1298}, {10, false, 3, 1534}};
     for (const Case& c : cases) {
         EXPECT_EQ(talk_list::adRowCount(c.contCount), c.adRows) << c.contCount;
         EXPECT_EQ(talk_list::innerHeight(c.contCount, c.offered, 866.4f), c.inner) << c.contCount << c.offered;
@@ -98,7 +98,8 @@ protected:
     }
     std::set<float> rowButtonYs() const {
         std::set<float> ys;
-        for (eng::Node* node : nodesShowing(hub->talkScroll, "talk/talk_friend_off.png")) ys.insert(node->getPositionY());
+        for (eng::Node* node : nodesShowing(hub->talkScroll, "talk/talk_friend_off.png"))
+            ys.insert(node->getPositionY());
         return ys;
     }
     GameScene* hub = nullptr;
@@ -160,7 +161,8 @@ TEST_F(TalkListTest, RowsForOneFourAndSevenConversations) {
         std::set<float> expected;
         for (int r = 0; r < rows; ++r) expected.insert(rowY(r));
         EXPECT_EQ(rowButtonYs(), expected) << count;
-        for (int s = 0; s < count; ++s) EXPECT_EQ(slotY(s), rowY(rowIndex(count - 1 - s, false))) << count << " slot " << s;
+        for (int s = 0; s < count; ++s)
+            EXPECT_EQ(slotY(s), rowY(rowIndex(count - 1 - s, false))) << count << " slot " << s;
         EXPECT_EQ(nodesShowing(hub->talkScroll, "talk/talk_batch.png").size(), static_cast<size_t>(count));
     }
 }

@@ -21,7 +21,8 @@ namespace {
 class RepliesTest : public TalkTest {
 protected:
     void tap(eng::Node& node) {
-        const eng::Vec2 at = node.convertToWorldSpace({node.getContentSize().width / 2, node.getContentSize().height / 2});
+        const eng::Vec2 at =
+            node.convertToWorldSpace({node.getContentSize().width / 2, node.getContentSize().height / 2});
         auto* input = eng::Director::instance().getEventDispatcher();
         input->touch(eng::TouchPhase::Began, 1, at);
         input->touch(eng::TouchPhase::Ended, 1, at);

@@ -29,9 +29,9 @@ void TalkTest::SetUp() {
     tzset();
     eng::log::setMinimumLevel(eng::log::Level::Warning);
     static int counter = 0;
-    dataDir = (fs::temp_directory_path() /
-               ("heartline-talk-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-                  .string();
+    dataDir =
+        (fs::temp_directory_path() / ("heartline-talk-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+            .string();
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     eng::FileUtils::instance().setWritablePath(dataDir);

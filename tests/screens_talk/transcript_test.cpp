@@ -38,11 +38,11 @@ TEST_F(TranscriptTest, OneLineBubblesShrinkToTheirTextWithTheByteRounding) {
         float scale;  // 1 when the bubble keeps its width
     };
     const Case cases[] = {
-        {"ああ", 6.0f / 36 + 0.1f},        // a quarter of the bubble
-        {"ああa", 8.0f / 36 + 0.1f},       // 7 bytes count as 8
-        {"ああab", 10.0f / 36 + 0.1f},     // 8 bytes count as 10
+        {"ああ", 6.0f / 36 + 0.1f},     // a quarter of the bubble
+        {"ああa", 8.0f / 36 + 0.1f},    // 7 bytes count as 8
+        {"ああab", 10.0f / 36 + 0.1f},  // 8 bytes count as 10
         {kana(10), 30.0f / 36 + 0.1f},
-        {kana(11), 1},                     // 33/36 + 0.1 is past the full width
+        {kana(11), 1},  // 33/36 + 0.1 is past the full width
         {kana(12), 1},
     };
     for (const Case& c : cases) {
@@ -242,9 +242,9 @@ TEST(EndingSuffix, DependsOnThePartnerAndThePlayersGender) {
     const char* secret = "的秘密…   ";
     const char* surprise = "送来的惊喜！         ";
     const Case cases[] = {
-        {true, 3, invitation}, {true, 9, invitation}, {true, 4, secret}, {true, 8, secret}, {true, 1, surprise},
-        {false, 4, invitation}, {false, 5, invitation}, {false, 1, secret}, {false, 9, secret},
-        {false, 2, surprise}, {false, 10, surprise},
+        {true, 3, invitation}, {true, 9, invitation},  {true, 4, secret},      {true, 8, secret},
+        {true, 1, surprise},   {false, 4, invitation}, {false, 5, invitation}, {false, 1, secret},
+        {false, 9, secret},    {false, 2, surprise},   {false, 10, surprise},
     };
     for (const Case& c : cases) EXPECT_STREQ(talk::endingSuffix(c.female, c.n), c.suffix) << c.female << c.n;
 }

@@ -15,12 +15,12 @@ struct Vector {
 };
 
 const Vector kVectors[] = {
-    {"", "AAAAAA=="},                      // one length word, left unchanged
+    {"", "AAAAAA=="},  // one length word, left unchanged
     {"0", "+OciQdssATE="},
     {"1", "2w89aAn/ewo="},
     {"42", "BXdua7UwVbM="},
     {"-1", "rL+yjpXhzyA="},
-    {"hello", "ORBh/Yism2fZMIZM"},         // 5 bytes: 3 words, 16 characters
+    {"hello", "ORBh/Yism2fZMIZM"},  // 5 bytes: 3 words, 16 characters
     {"M", "wsu7Q/a4d/k="},
     {"1e+10", "4Mpdylhr68KudKLO"},
     {"\xE6\x9E\x97 \xE5\xB0\x8F\xE9\x9B\xA8", "6L00j+FVMRbpduy+gc90nA=="},  // 林 小雨
@@ -38,10 +38,10 @@ TEST(DataEncryptor, FailuresGiveTheEmptyTextAndAreToldApartFromIt) {
     auto* enc = DataEncryptor::getInstance();
     const char* broken[] = {
         "not base64 at all!",
-        "0",                    // a plain number, as a plain entry would hold
-        "IZj7EtwqjzQ=",         // two words, length word 0: below 4N - 7
-        "akTS4gPxMEk=",         // two words, length word 9: above 4N - 4
-        "////////////////",     // decrypts to noise
+        "0",                 // a plain number, as a plain entry would hold
+        "IZj7EtwqjzQ=",      // two words, length word 0: below 4N - 7
+        "akTS4gPxMEk=",      // two words, length word 9: above 4N - 4
+        "////////////////",  // decrypts to noise
     };
     for (const char* stored : broken) {
         EXPECT_EQ(enc->decrypt(stored, kKey), "") << stored;

@@ -85,8 +85,8 @@ TEST_F(DataManagerTest, UndecryptableEntriesTakeTheFallbacks) {
 
 TEST_F(DataManagerTest, AStoredTextEqualToTheDefaultsFormIsNotDecrypted) {
     store().setString("plainZero", "0");
-    EXPECT_EQ(data->loadData("plainZero", 0, true), 0);    // equal to "0": the default itself
-    EXPECT_EQ(data->loadData("plainZero", 3, true), -1);   // decrypted, and "0" does not decrypt
+    EXPECT_EQ(data->loadData("plainZero", 0, true), 0);   // equal to "0": the default itself
+    EXPECT_EQ(data->loadData("plainZero", 3, true), -1);  // decrypted, and "0" does not decrypt
     store().setString("plainOne", "1");
     EXPECT_TRUE(data->loadData("plainOne", true, true));
     EXPECT_EQ(data->loadData("plainOne", "1", true), "1");

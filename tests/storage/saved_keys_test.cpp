@@ -59,10 +59,10 @@ TEST(SavedKeys, DefaultsAreTheOnesTheReadersPass) {
         std::string_view expected;
     };
     const Case cases[] = {
-        {"isFirstTime", "true"},      {"gender", "M"},         {"startDate", keys::kStartDateDefault},
-        {"startTime_F", "0"},         {"motion_M_1", "50"},    {"isAnswered_M_1", "true"},
-        {"lastAnswerTime_F_2", "0"},  {"QLock_M_3", "true"},   {"QusetionTime_M_3_4", keys::kQusetionTimeDefault},
-        {"isPushUpOn", "true"},       {"KEY_NOTIF", "true"},   {"KEY_AUDIO_BGM_VOLUME", "1.0"},
+        {"isFirstTime", "true"},     {"gender", "M"},       {"startDate", keys::kStartDateDefault},
+        {"startTime_F", "0"},        {"motion_M_1", "50"},  {"isAnswered_M_1", "true"},
+        {"lastAnswerTime_F_2", "0"}, {"QLock_M_3", "true"}, {"QusetionTime_M_3_4", keys::kQusetionTimeDefault},
+        {"isPushUpOn", "true"},      {"KEY_NOTIF", "true"}, {"KEY_AUDIO_BGM_VOLUME", "1.0"},
     };
     EXPECT_STREQ(keys::kStartDateDefault, "00");
     for (const Case& c : cases) {

@@ -13,20 +13,13 @@ TEST(ValueText, FormsOfEveryType) {
         std::string got, expected;
     };
     const Case cases[] = {
-        {textForm(42), "42"},
-        {textForm(-1), "-1"},
-        {textForm(0), "0"},
-        {textForm(0.5f), "0.5"},
-        {textForm(1.0f), "1"},
-        {textForm(1e10f), "1e+10"},
-        {textForm(0.1f), "0.1"},
-        {textForm(1.0f / 3), "0.3333333"},
-        {textForm(0.1), "0.1"},
-        {textForm(1.0 / 3), "0.3333333333333333"},
-        {textForm(1e300), "1e+300"},
-        {textForm(true), "1"},
-        {textForm(false), "0"},
-        {textForm(std::string_view("a b ")), "a b "},
+        {textForm(42), "42"},        {textForm(-1), "-1"},
+        {textForm(0), "0"},          {textForm(0.5f), "0.5"},
+        {textForm(1.0f), "1"},       {textForm(1e10f), "1e+10"},
+        {textForm(0.1f), "0.1"},     {textForm(1.0f / 3), "0.3333333"},
+        {textForm(0.1), "0.1"},      {textForm(1.0 / 3), "0.3333333333333333"},
+        {textForm(1e300), "1e+300"}, {textForm(true), "1"},
+        {textForm(false), "0"},      {textForm(std::string_view("a b ")), "a b "},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
@@ -36,8 +29,8 @@ TEST(ValueText, IntReadsALeadingNumberElseMinusOne) {
         const char* text;
         int expected;
     };
-    const Case cases[] = {{"12", 12}, {" 12", 12}, {"12abc", 12}, {"-7", -7}, {"abc", -1},
-                          {"", -1},   {"99999999999", -1}, {"+5", 5}, {"+-5", -1}, {"- 5", -1}, {"\t\n7", 7}};
+    const Case cases[] = {{"12", 12},          {" 12", 12}, {"12abc", 12}, {"-7", -7},  {"abc", -1}, {"", -1},
+                          {"99999999999", -1}, {"+5", 5},   {"+-5", -1},   {"- 5", -1}, {"\t\n7", 7}};
     for (const Case& c : cases) EXPECT_EQ(readInt(c.text), c.expected) << "'" << c.text << "'";
 }
 
