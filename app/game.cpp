@@ -7,7 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/tovik.h"
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "app/game_ad_setup.h"
 #include "engine/backend/application.h"
 #include "engine/base/clock.h"
@@ -133,7 +133,7 @@ void Game::showFBPromoteDialog() {
 void Game::review() {
     if (storeReviewListener) storeReviewListener->onRate();
     std::string packageName = CommonFunction::getInstance()->getPackageName();
-    const std::string& host = app::Configuration::instance().values().storeHost;
+    const std::string& host = config::Configuration::instance().values().storeHost;
     eng::Device::instance().openUrl("https://" + host + "/store/apps/details?id=" + packageName);
 }
 

@@ -2,12 +2,15 @@
 #include "app/game_ad_setup.h"
 
 #include "ads/ads_manager.h"
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "app/game.h"
 #include "platform/common_function.h"
 
 namespace app {
 namespace {
+
+using config::Configuration;
+using config::DeploymentValues;
 
 constexpr const char* kInterstitialRatioPath = "/ad/ios/Velmorandi2/getInterstitialRateAndroid.php";
 constexpr const char* kInlinePath = "/ad/ios/Velmorandi2/android_inline.php";

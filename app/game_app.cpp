@@ -2,7 +2,7 @@
 #include "app/game_app.h"
 
 #include "ads/ads_manager.h"
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "app/game.h"
 #include "app/reminders.h"
 #include "app/splash_scene.h"
@@ -21,7 +21,7 @@ constexpr const char* kBannerRule = "*******************************************
 void loadConfiguration() {
     const eng::Application* application = eng::Application::getInstance();
     const std::string file = application ? application->options().config : std::string();
-    app::Configuration::instance().loadAtStart(file, eng::FileUtils::instance().writablePath());
+    config::Configuration::instance().loadAtStart(file, eng::FileUtils::instance().writablePath());
 }
 
 }  // namespace

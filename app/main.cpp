@@ -6,9 +6,11 @@
 #include "conversation/content_library.h"
 #include "engine/backend/application.h"
 #include "engine/base/log.h"
+#include "engine/driver/script_driver.h"
 #include "engine/services/file_utils.h"
 #include "platform/jni_desktop.h"
 #include "plugins/review_desktop_controls.h"
+#include "storage/readable_value.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
 
@@ -37,6 +39,7 @@ public:
         eng::FileUtils::instance().addSearchPath("content");
         if (!loadGameContent().empty()) return false;
         plugin::installReviewDesktopControls();
+        eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
         return GameApp::applicationDidFinishLaunching();
     }
 };

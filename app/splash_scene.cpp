@@ -14,6 +14,7 @@
 
 eng::Scene* SplashScene::scene() {
     eng::Scene* scene = eng::Scene::create();
+    scene->setName("SplashScene");
     if (SplashScene* layer = create()) scene->addChild(layer);
     return scene;
 }

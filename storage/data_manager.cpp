@@ -1,7 +1,7 @@
 // Typed saves and loads over the settings store; see data_manager.h.
 #include "storage/data_manager.h"
 
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
@@ -13,7 +13,7 @@ using storage::textForm;
 
 namespace {
 
-const std::string& valueKey() { return app::Configuration::instance().values().valueKey; }
+const std::string& valueKey() { return config::Configuration::instance().values().valueKey; }
 
 }  // namespace
 

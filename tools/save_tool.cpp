@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
@@ -169,7 +169,7 @@ std::string dumpValue(const std::string& key, const eng::SettingsStore::Value& v
     const std::string& stored = std::get<std::string>(value);
     const keys::KeyFormat* entry = keys::describe(key);
     if (entry && !entry->encrypted) return "(plain) " + stored;
-    const std::string& valueKey = app::Configuration::instance().values().valueKey;
+    const std::string& valueKey = config::Configuration::instance().values().valueKey;
     if (auto text = DataEncryptor::getInstance()->tryDecrypt(stored, valueKey)) return *text;
     return (entry ? "(undecryptable) " : "(plain) ") + stored;
 }
@@ -204,7 +204,7 @@ int runSaveTool(int argc, char** argv) {
     eng::log::setMinimumLevel(eng::log::Level::Warning);
     // The game's own data folder unless told otherwise: the engine's writable directory.
     const std::string dataDir = r.dataDir.empty() ? eng::FileUtils::instance().writablePath() : r.dataDir;
-    app::Configuration::instance().loadAtStart(r.configFile, dataDir);
+    config::Configuration::instance().loadAtStart(r.configFile, dataDir);
     if (command == "set") {
         std::error_code ignored;
         std::filesystem::create_directories(dataDir, ignored);

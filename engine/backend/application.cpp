@@ -66,6 +66,8 @@ bool Application::setUp() {
     else
         Device::instance().setLanguageFromEnvironment();
 
+    Device::instance().setOpensExternally(!options_.headless);
+
     int64_t start = options_.clockStart.value_or(static_cast<int64_t>(std::time(nullptr)));
     if (options_.headless)
         Clock::instance().useVirtualTime(start);

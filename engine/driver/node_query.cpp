@@ -27,6 +27,32 @@ Node* findFrontmostWithText(Node* root, std::string_view text) {
     return found;
 }
 
+std::vector<std::string> visibleTexts(Node* root) {
+    std::vector<std::string> texts;
+    if (!root) return texts;
+    root->forEachVisibleInDrawOrder([&](Node* node) {
+        std::string_view text = trim(node->displayedText());
+        if (!text.empty()) texts.emplace_back(text);
+    });
+    return texts;
+}
+
+bool showsText(Node* root, std::string_view text) {
+    std::string_view wanted = trim(text);
+    for (const std::string& shown : visibleTexts(root))
+        if (shown.find(wanted) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> visibleNames(Node* root) {
+    std::vector<std::string> names;
+    if (!root) return names;
+    root->forEachVisibleInDrawOrder([&](Node* node) {
+        if (!node->getName().empty()) names.push_back(node->getName());
+    });
+    return names;
+}
+
 Vec2 worldCentre(const Node& node) {
     Size size = node.getContentSize();
     return node.convertToWorldSpace({size.width / 2, size.height / 2});

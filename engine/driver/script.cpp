@@ -45,6 +45,10 @@ constexpr Syntax kSyntax[] = {
     {"shot", ScriptCommand::Kind::Shot, -1, false},
     {"dump", ScriptCommand::Kind::Dump, -1, false},
     {"quit", ScriptCommand::Kind::Quit, 0, false},
+    {"expect-text", ScriptCommand::Kind::ExpectText, -1, false},
+    {"expect-no-text", ScriptCommand::Kind::ExpectNoText, -1, false},
+    {"expect-scene", ScriptCommand::Kind::ExpectScene, -1, false},
+    {"expect-saved", ScriptCommand::Kind::ExpectSaved, -1, false},
 };
 
 // Fills the command's arguments from the rest of the line; an error message or empty.
@@ -57,6 +61,12 @@ std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCo
             return "unknown key '" + command.text + "' (only 'back')";
         if (syntax.kind == ScriptCommand::Kind::Shot && !command.text.ends_with(".png"))
             return "shot needs a .png file name";
+        if (syntax.kind == ScriptCommand::Kind::ExpectSaved) {
+            size_t space = command.text.find_first_of(kBlanks);
+            if (space == std::string::npos) return "expect-saved needs a key and a value";
+            command.words = {std::string(trim(std::string_view(command.text).substr(space)))};
+            command.text.resize(space);
+        }
         return {};
     }
     if (size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);

@@ -1,6 +1,11 @@
 // The automation script: one command per line.
 //   wait S | skip S | tap X Y | tap-text TEXT | drag X1 Y1 X2 Y2 S | key back |
 //   type TEXT | background | foreground | shot FILE.png | dump FILE.json | quit
+// and the expectations, which take no frame and check what is on screen now:
+//   expect-text TEXT       a visible label shows TEXT (as part of its text)
+//   expect-no-text TEXT    no visible label shows TEXT
+//   expect-scene NAME      the running scene, or a visible node in it, is named NAME
+//   expect-saved KEY VALUE the saved value of KEY reads VALUE (as the program reads it)
 // A line whose first non-blank character is '#' is a comment; blank lines are
 // skipped. Commands with numbers also allow a trailing "# comment"; for the
 // text commands the rest of the line is the text.
@@ -20,12 +25,30 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Skip, Tap, TapText, Drag, Key, Type, Background, Foreground, Shot, Dump, Quit, Extra };
+    enum class Kind {
+        Wait,
+        Skip,
+        Tap,
+        TapText,
+        Drag,
+        Key,
+        Type,
+        Background,
+        Foreground,
+        Shot,
+        Dump,
+        Quit,
+        ExpectText,
+        ExpectNoText,
+        ExpectScene,
+        ExpectSaved,
+        Extra
+    };
     Kind kind;
     int line;
     std::vector<double> numbers;
-    std::string text;                // Extra: the command's name
-    std::vector<std::string> words;  // Extra: its arguments
+    std::string text;                // Extra: the command's name; ExpectSaved: the key
+    std::vector<std::string> words;  // Extra: its arguments; ExpectSaved: the value, one word
 };
 
 struct ScriptError {

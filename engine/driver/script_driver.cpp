@@ -10,12 +10,17 @@
 #include "engine/scene/capture.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/services/settings_store.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <sstream>
+#include <type_traits>
+#include <variant>
 
 namespace eng {
 
@@ -36,7 +41,47 @@ std::map<std::string, ScriptDriver::CommandHandler>& extraCommands() {
     return *commands;
 }
 
+ScriptDriver::SavedValueReader& savedValueReader() {
+    static auto* reader = new ScriptDriver::SavedValueReader();
+    return *reader;
+}
+
+std::optional<std::string> storedText(const std::string& key) {
+    SettingsStore& store = SettingsStore::instance();
+    if (!store.has(key)) return std::nullopt;
+    for (const SettingsStore::Entry& entry : store.entries()) {
+        if (entry.key != key) continue;
+        return std::visit(
+            [](const auto& value) -> std::string {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    return value;
+                else if constexpr (std::is_same_v<T, bool>)
+                    return value ? "true" : "false";
+                else {
+                    std::ostringstream out;
+                    out << value;
+                    return out.str();
+                }
+            },
+            entry.value);
+    }
+    return std::nullopt;
+}
+
+// "a", "b" for a failure message, shortened to the last few.
+std::string listed(const std::vector<std::string>& items) {
+    constexpr size_t kShown = 12;
+    std::string out;
+    size_t first = items.size() > kShown ? items.size() - kShown : 0;
+    if (first > 0) out = "..., ";
+    for (size_t i = first; i < items.size(); ++i) out += (i > first ? ", \"" : "\"") + items[i] + "\"";
+    return out.empty() ? "nothing" : out;
+}
+
 }  // namespace
+
+void ScriptDriver::setSavedValueReader(SavedValueReader reader) { savedValueReader() = std::move(reader); }
 
 bool ScriptDriver::registerCommand(const std::string& name, CommandHandler handler) {
     if (name.empty() || name.find_first_of(" \t\r\n#") != std::string::npos || isBuiltInCommand(name) || !handler)
@@ -54,10 +99,10 @@ std::vector<std::string> ScriptDriver::registeredCommands() {
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, DriverHooks hooks)
     : commands_(std::move(commands)), hooks_(std::move(hooks)) {}
 
-void ScriptDriver::fail(int line, const std::string& message) {
+void ScriptDriver::fail(int line, const std::string& message, int exitCode) {
     failure_ = "script:" + std::to_string(line) + ": " + message;
     std::fprintf(stderr, "%s\n", failure_.c_str());
-    exitCode_ = 2;
+    exitCode_ = exitCode;
     over_ = true;
     frames_.clear();
 }
@@ -110,6 +155,41 @@ void ScriptDriver::dump(int line, const std::string& file) {
     out << dumpScene(Director::instance().getRunningScene()) << '\n';
     out.close();
     if (!out) fail(line, "cannot write the dump " + path);
+}
+
+bool ScriptDriver::expect(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    Node* scene = Director::instance().getRunningScene();
+    std::string wanted, found;
+    bool holds = false;
+    switch (c.kind) {
+        case Kind::ExpectText:
+        case Kind::ExpectNoText: {
+            bool shown = showsText(scene, c.text);
+            holds = shown == (c.kind == Kind::ExpectText);
+            wanted = (shown ? "no visible text \"" : "a visible text \"") + c.text + "\"";
+            found = "the screen shows " + listed(visibleTexts(scene));
+            break;
+        }
+        case Kind::ExpectScene: {
+            std::vector<std::string> names = visibleNames(scene);
+            holds = std::find(names.begin(), names.end(), c.text) != names.end();
+            wanted = "the scene \"" + c.text + "\"";
+            found = "the screen holds " + listed(names);
+            break;
+        }
+        case Kind::ExpectSaved: {
+            const SavedValueReader& reader = savedValueReader();
+            std::optional<std::string> value = reader ? reader(c.text) : storedText(c.text);
+            holds = value && *value == c.words[0];
+            wanted = c.text + " = \"" + c.words[0] + "\"";
+            found = value ? "it reads \"" + *value + "\"" : "it is not saved";
+            break;
+        }
+        default: return true;
+    }
+    if (!holds) fail(c.line, "expected " + wanted + "; " + found, kExpectationFailed);
+    return holds;
 }
 
 bool ScriptDriver::runExtra(const ScriptCommand& command) {
@@ -172,6 +252,10 @@ bool ScriptDriver::startCommand() {
             if (over_) return false;
             break;
         case Kind::Quit: return false;
+        case Kind::ExpectText:
+        case Kind::ExpectNoText:
+        case Kind::ExpectScene:
+        case Kind::ExpectSaved: return expect(c);
         case Kind::Extra: return runExtra(c);
     }
     return true;

@@ -8,7 +8,13 @@
 //
 // A failing command (tap-text finding nothing, a file that cannot be written,
 // type with nothing focused) stops the run: "script:LINE: message" on
-// standard error and exit status 2.
+// standard error and exit status 2. An expectation that does not hold stops
+// it too, saying what it wanted and what it found, with exit status 3.
+//
+// expect-saved reads values through the program's reader (one that decrypts
+// what the program stores encrypted); without one it reads the stored text:
+//
+//   eng::ScriptDriver::setSavedValueReader([](const std::string& key) { return readable(key); });
 //
 // The program adds lines of its own before the script is parsed (the
 // application parses it after applicationDidFinishLaunching). Such a command
@@ -26,6 +32,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +46,11 @@ struct DriverHooks {
 class ScriptDriver {
 public:
     static constexpr int kFramesPerSecond = 60;
+    static constexpr int kScriptError = 2;
+    static constexpr int kExpectationFailed = 3;
     using CommandHandler = std::function<std::string(const std::vector<std::string>& args)>;
+    // The saved value of a key as text, or nothing when the key is not saved.
+    using SavedValueReader = std::function<std::optional<std::string>(const std::string& key)>;
 
     // False (and nothing registered) for an empty name, one with blanks or a
     // '#', a built-in command's name, or an empty handler. Registering a name
@@ -47,6 +58,8 @@ public:
     static bool registerCommand(const std::string& name, CommandHandler handler);
     // The names registered so far, for parseScript().
     static std::vector<std::string> registeredCommands();
+    // Replaces the reader of expect-saved; an empty one restores the stored-text reader.
+    static void setSavedValueReader(SavedValueReader reader);
 
     ScriptDriver(std::vector<ScriptCommand> commands, DriverHooks hooks);
 
@@ -58,7 +71,9 @@ public:
 private:
     // Starts the next command; false when there is none or it failed.
     bool startCommand();
-    void fail(int line, const std::string& message);
+    void fail(int line, const std::string& message, int exitCode = kScriptError);
+    // False (and the run failed) when the expectation does not hold.
+    bool expect(const ScriptCommand& command);
     void pressAndRelease(Vec2 at);
     void drag(Vec2 from, Vec2 to, double seconds);
     void shot(int line, const std::string& file);

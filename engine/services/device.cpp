@@ -122,6 +122,11 @@ bool Device::openUrl(std::string_view url) {
         log::warning("Device: refused to open a URL (scheme \"%s\", %zu bytes)", schemeOf(url).c_str(), url.size());
         return false;
     }
+    if (!opensExternally_) {
+        std::string_view shown = url.substr(0, url.find_first_of("?#"));
+        log::info("Device: would open %.*s", static_cast<int>(shown.size()), shown.data());
+        return true;
+    }
     std::vector<std::string> args = openCommand_;
     args.emplace_back(url);
     std::vector<char*> argv;

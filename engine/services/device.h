@@ -13,6 +13,8 @@
 // URLs with control characters or invalid UTF-8 or longer than kMaxUrlLength, and
 // starts the opener (xdg-open by default) directly, without a shell, with the
 // URL as one argument. The child is reaped by a small waiter thread.
+// Headless runs open nothing: with setOpensExternally(false) openUrl logs
+// what it would open and answers as a phone that opened it.
 #pragma once
 
 #include <condition_variable>
@@ -44,6 +46,8 @@ public:
     // Starts the opener for url; true when it was started.
     bool openUrl(std::string_view url);
 
+    // False: openUrl logs the URL (without its query) instead of starting the opener.
+    void setOpensExternally(bool opens) { opensExternally_ = opens; }
     // The program and leading arguments the URL is appended to (default {"xdg-open"}).
     void setOpenCommand(std::vector<std::string> command);
     // Blocks until every opener started so far has exited (tests, shutdown).
@@ -55,6 +59,7 @@ private:
     std::string region_;
     std::set<std::string, std::less<>> appSchemes_;
     std::vector<std::string> openCommand_{"xdg-open"};
+    bool opensExternally_ = true;
     std::mutex openersMutex_;
     std::condition_variable openersDone_;
     int runningOpeners_ = 0;

@@ -3,7 +3,7 @@
 // the maker's sibling app.
 #include "screens/home/game_scene.h"
 
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "app/game.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/device.h"
@@ -158,7 +158,7 @@ void GameScene::vmBtnCallback(eng::Ref*) {
         eng::Device::instance().openUrl(kSiblingScheme);
         return;
     }
-    const std::string& host = app::Configuration::instance().values().promotionHost;
+    const std::string& host = config::Configuration::instance().values().promotionHost;
     eng::Device::instance().openUrl("https://" + host + kSiblingRedirect);
 }
 

@@ -44,6 +44,7 @@ TalkLayer* TalkLayer::create() { return eng::makeAutoreleased<TalkLayer>(); }
 bool TalkLayer::playerIsFemale() const { return game && game->gender == "F"; }
 
 void TalkLayer::init(int n, const std::string& name, messageManager* talk) {
+    setName("TalkLayer");
     game = Game::getInstance();
     characterNumber = n;
     partnerName = name;

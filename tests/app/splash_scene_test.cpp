@@ -46,7 +46,7 @@ TEST_F(SplashTest, RoutesAfterThreeSecondsByTheFirstStartFlag) {
 
         eng::Director::instance().runWithScene(SplashScene::scene());
         run(2.9f);
-        EXPECT_EQ(runningSceneName(), "") << "still the splash";
+        EXPECT_EQ(runningSceneName(), "SplashScene") << "still the splash";
         run(0.2f + SplashScene::kFadeSeconds + 0.1f);
         EXPECT_EQ(runningSceneName(), c.destination);
         EXPECT_EQ(store().has(keys::isFirstTime()), stored) << "the splash never writes isFirstTime";

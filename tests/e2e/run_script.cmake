@@ -1,9 +1,14 @@
 # Runs one end-to-end script: cmake -DHEARTLINE=exe -DSCRIPT=file -DWORK=dir -P run_script.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
+# A fixed seed, clock and time zone: the same run draws the same pictures.
+set(ENV{TZ} UTC)
 execute_process(COMMAND ${HEARTLINE} --headless --script ${SCRIPT} --data-dir ${WORK}/data --seed 1
+                        --clock-start 1798794000
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
+if(status EQUAL 3)
+  message(FATAL_ERROR "${SCRIPT}: an expectation did not hold (see above)")
+elseif(NOT status EQUAL 0)
   message(FATAL_ERROR "${SCRIPT}: heartline exited with ${status}")
 endif()
 file(STRINGS ${SCRIPT} lines)

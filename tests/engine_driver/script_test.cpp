@@ -5,6 +5,8 @@
 #include "engine/base/log.h"
 #include "demo_scene.h"
 #include "engine/driver/script.h"
+#include "engine/driver/script_driver.h"
+#include "engine/services/settings_store.h"
 
 #include <rapidjson/document.h>
 
@@ -63,6 +65,26 @@ TEST(ScriptParse, BadLinesNameTheirLineNumber) {
         ASSERT_TRUE(s.error) << c.script;
         EXPECT_EQ(s.error->line, c.line) << c.script;
         EXPECT_NE(s.error->message.find(c.fragment), std::string::npos) << s.error->message;
+    }
+}
+
+TEST(ScriptParse, ExpectationsTakeTheirTextAndSavedOnesAKeyAndAValue) {
+    ParsedScript s = parseScript(
+        "expect-text  好友(   001) \nexpect-no-text 对话\nexpect-scene GameScene\nexpect-saved myname  小 明 \n");
+    ASSERT_FALSE(s.error) << s.error->message;
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].kind, Kind::ExpectText);
+    EXPECT_EQ(s.commands[0].text, "好友(   001)");
+    EXPECT_EQ(s.commands[1].kind, Kind::ExpectNoText);
+    EXPECT_EQ(s.commands[2].text, "GameScene");
+    EXPECT_EQ(s.commands[3].kind, Kind::ExpectSaved);
+    EXPECT_EQ(s.commands[3].text, "myname");
+    EXPECT_EQ(s.commands[3].words, (std::vector<std::string>{"小 明"}));
+
+    for (const char* bad : {"expect-saved myname\n", "expect-text\n", "expect-scene   \n"}) {
+        ParsedScript b = parseScript(bad);
+        ASSERT_TRUE(b.error) << bad;
+        EXPECT_EQ(b.error->line, 1);
     }
 }
 
@@ -178,6 +200,37 @@ TEST_F(HeadlessRun, FailuresStopWithStatusTwo) {
         int status = run(c.script);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 2) << c.script;
+        EXPECT_NE(err.find(c.fragment), std::string::npos) << err;
+    }
+}
+
+TEST_F(HeadlessRun, ExpectationsThatHoldLetTheRunGoOn) {
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "settings.xml") << "<map>\n    <int name=\"taps\" value=\"3\" />\n</map>\n";
+    EXPECT_EQ(run("wait 0.1\nexpect-scene square\nexpect-scene mover\nexpect-no-text Start\nexpect-saved taps 3\n"),
+              0);
+    // The program's reader replaces the stored text.
+    ScriptDriver::setSavedValueReader([](const std::string& key) -> std::optional<std::string> {
+        if (key == "secret") return std::string("plain");
+        return std::nullopt;
+    });
+    EXPECT_EQ(run("expect-saved secret plain\n"), 0);
+    ScriptDriver::setSavedValueReader({});
+}
+
+TEST_F(HeadlessRun, AFailedExpectationStopsWithStatusThreeSayingWhatItFound) {
+    struct Case {
+        std::string script;
+        std::string fragment;
+    };
+    for (const Case& c :
+         {Case{"wait 0.1\nexpect-text Start\nwait 5\n", "script:2: expected a visible text \"Start\"; the screen shows nothing"},
+          Case{"wait 0.1\n\nexpect-scene Hub\n", "script:3: expected the scene \"Hub\"; the screen holds \"mover\", \"square\""},
+          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"}}) {
+        testing::internal::CaptureStderr();
+        int status = run(c.script);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, ScriptDriver::kExpectationFailed) << c.script;
         EXPECT_NE(err.find(c.fragment), std::string::npos) << err;
     }
 }

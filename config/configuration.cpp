@@ -1,5 +1,5 @@
 // Reads the deployment values; see configuration.h for the file format.
-#include "app/configuration.h"
+#include "config/configuration.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
 
-namespace app {
+namespace config {
 namespace {
 
 bool isDigits(std::string_view v, size_t n) {
@@ -176,4 +176,4 @@ void Configuration::loadText(std::string_view text, std::string_view origin) {
     }
 }
 
-}  // namespace app
+}  // namespace config

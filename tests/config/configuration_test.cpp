@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/configuration.h"
+#include "config/configuration.h"
 #include "engine/base/log.h"
 
 namespace {
 
-using app::Configuration;
+using config::Configuration;
 
 class ConfigurationTest : public ::testing::Test {
 protected:

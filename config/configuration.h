@@ -11,8 +11,8 @@
 // the file and line and the entry keeps its default. Values are never logged:
 // the login credential is a secret.
 //
-//   app::Configuration::instance().loadAtStart(options.configFile, dataDir);
-//   const auto& cfg = app::Configuration::instance().values();
+//   config::Configuration::instance().loadAtStart(options.configFile, dataDir);
+//   const auto& cfg = config::Configuration::instance().values();
 //   http.post("http://" + cfg.promotionLoginHost + "/tovik/post/post_android.php", ...);
 #pragma once
 
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace config {
 
 struct DeploymentValues {
     // Promotion server: host[:port] of the login, and of every other path.
@@ -81,4 +81,4 @@ private:
     std::vector<std::string> problems_;
 };
 
-}  // namespace app
+}  // namespace config
