@@ -86,8 +86,7 @@ void Game::init() {
 void Game::loadData() {
     gender = DataManager::getInstance()->loadData(keys::gender(), keys::kGenderDefault, true);
     contCount = 0;
-    std::copy(std::begin(kAppearTime), std::end(kAppearTime), appearTime);
-    std::copy(std::begin(kAppearOrder), std::end(kAppearOrder), appearOrder);
+    useShippedTables();
     imobileTimer = 0;
 }
 

@@ -14,20 +14,19 @@
 #include <string>
 
 #include "app/game_listeners.h"
+#include "conversation/conversation_context.h"
 #include "engine/base/geometry.h"
 #include "plugins/facebook.h"
 #include "plugins/game_services.h"
 #include "plugins/store_review.h"
 
-class Game : public plugin::FacebookListener, public plugin::ReviewListener, public plugin::GameServicesListener {
+class Game : public ConversationContext,
+             public plugin::FacebookListener, public plugin::ReviewListener, public plugin::GameServicesListener {
 public:
     enum GameMode : int { Cheat = 0, Debug = 1, DebugCheat = 2, Hint = 3, Release = 4 };
 
     // The design resolution every layout is made for.
     static constexpr eng::Size kDesignSize{640, 960};
-    static constexpr int kPartnerCount = 10;
-    static constexpr int kAppearTime[kPartnerCount] = {0, 180, 240, 1800, 1800, 1800, 7200, 7200, 7200, 0};
-    static constexpr int kAppearOrder[kPartnerCount] = {0, 2, 9, 3, 8, 7, 4, 5, 6, 1};
 
     // Screen metrics in design units, set when the context is built.
     static eng::Vec2 SCREEN_BASE_SIZE;  // the design size (640, 960)
@@ -96,10 +95,6 @@ public:
     // Screen metrics from the visible area and the view's frame size.
     static void setScreenMetrics(eng::Vec2 visibleOrigin, eng::Size visibleSize, eng::Size frameSize);
 
-    std::string gender;
-    int contCount = 0;
-    int appearTime[kPartnerCount] = {};
-    int appearOrder[kPartnerCount] = {};
     float imobileTimer = 0;
     bool initialized = false;
     GameMode mode = static_cast<GameMode>(5);

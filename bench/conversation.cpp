@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/game.h"
+#include "conversation/conversation_context.h"
 #include "conversation/calendar_time.h"
 #include "conversation/content_library.h"
 #include "conversation/lock_release.h"
@@ -32,21 +32,19 @@ void setUpWorld() {
     done = true;
     benchWorld::openDataFolder("conversation", kFirstStart);
     ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures");
-    Game* game = Game::getInstance();
-    game->gender = std::string("M");  // a literal assigned here trips a false -Wrestrict in GCC 12
     DataManager::getInstance()->saveData(keys::firstPlayTime("M"), nowEpochText(), true);
     DataManager::getInstance()->saveData(keys::startTime("M"), nowCalendarText(), true);
 }
 
 struct Hub {
+    ConversationContext context;
     std::unique_ptr<messageManager> owned[10];
     messageManager* slots[10] = {};
 
     void build() {
-        Game* game = Game::getInstance();
-        game->contCount = 0;
+        context = ConversationContext::forGender("M");
         for (int s = 0; s < 10; ++s) {
-            owned[s] = std::make_unique<messageManager>(game->appearOrder[s]);
+            owned[s] = std::make_unique<messageManager>(context.appearOrder[s], context);
             slots[s] = owned[s].get();
         }
     }

@@ -54,7 +54,7 @@ struct OpenChat {
 OpenChat openLongChat() {
     setUpWorld();
     OpenChat open;
-    open.talk = std::make_unique<messageManager>(kLongestScript);
+    open.talk = std::make_unique<messageManager>(kLongestScript, *Game::getInstance());
     messageManager& talk = *open.talk;
     talk.appearStatus = 1;
     talk.questionNumber = talk.questionCount - 1;

@@ -1,16 +1,16 @@
 // Lock release between conversations.
 #include "conversation/lock_release.h"
 
-#include "app/game.h"
+#include "conversation/conversation_context.h"
 #include "conversation/message_manager.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
 const messageManager* releasingPartner(const messageManager& waiting, std::span<messageManager* const> conversations) {
     const int partner = waiting.getQLockData("unlockName");
-    const Game* game = Game::getInstance();
-    for (size_t slot = 0; slot < conversations.size() && slot < static_cast<size_t>(Game::kPartnerCount); ++slot)
-        if (game->appearOrder[slot] == partner) return conversations[slot];
+    const ConversationContext& context = waiting.context();
+    for (size_t slot = 0; slot < conversations.size() && slot < static_cast<size_t>(context.kPartnerCount); ++slot)
+        if (context.appearOrder[slot] == partner) return conversations[slot];
     return nullptr;
 }
 
@@ -29,10 +29,10 @@ bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> 
     DataManager& data = *DataManager::getInstance();
     if (waiting.getQLockData("lockQ") == 0) {
         // It had not started: it counts as appeared from now on.
-        Game* game = Game::getInstance();
-        game->contCount += 1;
+        ConversationContext& context = waiting.context();
+        context.contCount += 1;
         const std::string key = keys::contNum(waiting.genderCode);
-        if (data.loadData(key, 0, true) < game->contCount) data.saveData(key, game->contCount, true);
+        if (data.loadData(key, 0, true) < context.contCount) data.saveData(key, context.contCount, true);
     }
     waiting.appearStatus = 1;
     data.saveData(keys::qLock(waiting.genderCode, waiting.characterIndex), false, true);

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation/content_library.h"
+#include "conversation/conversation_context.h"
 #include "conversation/reply_pacing.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
@@ -33,9 +33,8 @@ std::string_view listOf(std::string_view gender) { return gender == "M" ? "M" : 
 
 }  // namespace
 
-messageManager::messageManager(int index) {
-    Game* game = Game::getInstance();
-    genderCode = game->gender;
+messageManager::messageManager(int index, ConversationContext& context) : context_(&context) {
+    genderCode = context.gender;
     characterIndex = index;
     lastAnswerTimeKey_ = keys::lastAnswerTime(genderCode, characterIndex);
     firstPlayTimeKey_ = keys::firstPlayTime(genderCode);
@@ -52,7 +51,7 @@ messageManager::messageManager(int index) {
 
     if (appearanceDue()) {
         appearStatus = 1;
-        game->contCount += 1;
+        context.contCount += 1;
         listDirty = true;
         stampNowAfterAppear = false;
     }
@@ -79,9 +78,8 @@ void messageManager::drawChoiceOrder() {
 }
 
 int messageManager::appearanceSlot() const {
-    const Game* game = Game::getInstance();
-    for (int i = 0; i < Game::kPartnerCount; ++i)
-        if (game->appearOrder[i] == characterIndex) return i;
+    for (int i = 0; i < ConversationContext::kPartnerCount; ++i)
+        if (context_->appearOrder[i] == characterIndex) return i;
     return -1;
 }
 
@@ -90,7 +88,7 @@ bool messageManager::appearanceDue() const {
     if (slot < 0) return false;
     const int64_t now = eng::Clock::instance().now();
     const int64_t firstPlay = parseEpochText(data().loadData(firstPlayTimeKey_, epochText(now), true));
-    return now - firstPlay >= Game::getInstance()->appearTime[slot];
+    return now - firstPlay >= context_->appearTime[slot];
 }
 
 // A partner whose script waits at its current question is locked; one whose
@@ -100,7 +98,7 @@ bool messageManager::appearanceDue() const {
 void messageManager::lockAtStart(bool correctCount) {
     const int lockAt = getQLockData("lockQ");
     if (lockAt == questionNumber) {
-        if (correctCount && lockAt == 0 && appearStatus == 1) Game::getInstance()->contCount -= 1;
+        if (correctCount && lockAt == 0 && appearStatus == 1) context_->contCount -= 1;
         appearStatus = 2;
         stampNowAfterAppear = true;
         keepSaved(keys::lockNoti(genderCode, characterIndex), true);
@@ -110,7 +108,7 @@ void messageManager::lockAtStart(bool correctCount) {
 }
 
 void messageManager::raiseContNum() const {
-    const int count = Game::getInstance()->contCount;
+    const int count = context_->contCount;
     const std::string key = keys::contNum(genderCode);
     if (data().loadData(key, 0, true) < count) data().saveData(key, count, true);
 }

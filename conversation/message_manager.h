@@ -8,7 +8,7 @@
 // waiting on a lock; the chat screen of a partner polls the public fields and
 // calls playerAnswer(), mailRead(), Readed() and the lookups.
 //
-//   messageManager talk(0);           // character index 0 of the player's list
+//   messageManager talk(0, *game);    // character index 0 of the player's list
 //   talk.update(dt);                  // each frame
 //   if (talk.messageReady()) show(talk.getQ(), talk.getA(0), talk.getA(1), talk.getA(2));
 //   int heart = talk.playerAnswer(1); // the choice shown in display position 1
@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+struct ConversationContext;
+
 class messageManager {
 public:
     static constexpr int kMaxQuestions = 21;
@@ -26,7 +28,9 @@ public:
     static constexpr int kMaxMails = 5;
     static constexpr int kMaxStories = 2;
 
-    explicit messageManager(int characterIndex);
+    // The context (gender code, appearance tables, started count) outlives the conversation.
+    messageManager(int characterIndex, ConversationContext& context);
+    ConversationContext& context() const { return *context_; }
 
     // --- script (filled by setString, never changed afterwards) ---
     int questionCount = 0;
@@ -117,6 +121,7 @@ private:
     std::string shownQuestionTime();
     int64_t savedTime(const std::string& key, const char* fallback) const;
 
+    ConversationContext* context_;
     // Keys read every frame, formatted once.
     std::string lastAnswerTimeKey_;
     std::string firstPlayTimeKey_;

@@ -4,7 +4,7 @@
 // The step is cheap when nothing is due: it reads the first-play time while
 // the partner has not appeared and the partner-turn start while the partner
 // owes the next event, and saves nothing.
-#include "app/game.h"
+#include "conversation/conversation_context.h"
 #include "conversation/calendar_time.h"
 #include "conversation/message_manager.h"
 #include "conversation/reply_pacing.h"
@@ -28,7 +28,7 @@ void messageManager::update(float) {
     lastDelivery = Delivery::None;
     if (appearStatus == 0 && appearanceDue()) {
         appearStatus = 1;
-        Game::getInstance()->contCount += 1;
+        context_->contCount += 1;
         lockAtStart(true);
         raiseContNum();
         listDirty = true;
@@ -118,7 +118,7 @@ std::string messageManager::shownQuestionTime() {
     if (base == "0") {
         base = data().loadData(keys::startTime(genderCode), keys::kStartTimeDefault, true);
         const int slot = appearanceSlot();
-        offset = slot >= 0 ? Game::getInstance()->appearTime[slot] : 0;
+        offset = slot >= 0 ? context_->appearTime[slot] : 0;
     }
     if (stampNow || stampsDeliveryTime(characterIndex) || stampNowAfterAppear) {
         stampNow = false;

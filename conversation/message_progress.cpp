@@ -2,7 +2,6 @@
 // ending, the retry, and the saved question and answer times.
 #include <cstdlib>
 
-#include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation/message_manager.h"
 #include "engine/base/log.h"

@@ -6,14 +6,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "app/game.h"
 #include "conversation/content_library.h"
 #include "conversation/lock_release.h"
 #include "engine/base/clock.h"
 
 namespace {
 
-constexpr int kSlots = Game::kPartnerCount;
+constexpr int kSlots = ConversationContext::kPartnerCount;
 
 int slotOfReply(const messageManager& c, int answerSlot) {
     for (int position = 0; position < 3; ++position)
@@ -70,10 +69,9 @@ void ConversationSim::run(const SimSink& sink) {
 // The hub's construction: the context's count starts at zero and each
 // conversation counts itself in when its partner is already available.
 void ConversationSim::build() {
-    Game* game = Game::getInstance();
-    game->contCount = 0;
+    context_ = ConversationContext::forGender(options_.gender);
     for (int slot = 0; slot < kSlots; ++slot) {
-        conversations_[slot] = std::make_unique<messageManager>(game->appearOrder[slot]);
+        conversations_[slot] = std::make_unique<messageManager>(context_.appearOrder[slot], context_);
         slots_[slot] = conversations_[slot].get();
         if (options_.speedup) slots_[slot]->doubleTime(true);
         reportAppearance(slot, Snapshot{0, false, false, 0});
@@ -130,7 +128,7 @@ void ConversationSim::reportDelivery(int slot, const Snapshot& before) {
 // A partner locked at its first question before its time has not appeared yet.
 void ConversationSim::reportAppearance(int slot, const Snapshot& before) {
     const messageManager& c = *slots_[slot];
-    if (before.appearStatus != 0 || c.appearStatus == 0 || elapsed_ < Game::getInstance()->appearTime[slot]) return;
+    if (before.appearStatus != 0 || c.appearStatus == 0 || elapsed_ < context_.appearTime[slot]) return;
     SimEvent e = event(slot, "appear", c.questionNumber);
     e.name = ContentLibrary::instance().character(listOf(c.genderCode), c.characterIndex).shortName;
     emit(e);

@@ -4,8 +4,9 @@
 // policy and reads every mail as soon as it arrives. Every event is handed to
 // a sink, in time order.
 //
-// The caller has set up the clock (virtual), an empty settings store, the
-// content and the game context's gender; `heartline sim` does all of that.
+// The caller has set up the clock (virtual), an empty settings store with
+// the first start saved, and the content; `heartline sim` does all of that.
+// The simulation builds no game context: its conversations share their own.
 //
 //   ConversationSim sim(options);
 //   sim.run([](const SimEvent& e) { puts(simEventJson(e, false).c_str()); });
@@ -18,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "conversation/conversation_context.h"
 #include "conversation/message_manager.h"
 #include "engine/base/random.h"
 
 enum class SimPolicy { Favourable, Unfavourable, Neutral, Random };
 
 struct SimOptions {
+    std::string gender = "M";     // the player's gender code
     int64_t seconds = 72 * 3600;  // how long the virtual clock runs
     SimPolicy policy = SimPolicy::Favourable;
     int64_t seed = 1;  // the player's random policy draws from its own generator
@@ -81,6 +84,7 @@ private:
     void emit(const SimEvent& e) const { (*sink_)(e); }
 
     SimOptions options_;
+    ConversationContext context_;
     eng::Rand48 policyRng_;
     int64_t elapsed_ = 0;
     std::unique_ptr<messageManager> conversations_[10];

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation/content_library.h"
 #include "engine/base/clock.h"
@@ -118,7 +117,6 @@ void saveFirstStart(const std::string& gender) {
     data.saveData(keys::startTime(gender), nowCalendarText(), true);
     data.saveData(keys::myname(), std::string("sim"), true);
     data.saveData(keys::gender(), gender, true);
-    Game::getInstance()->gender = gender;
 }
 
 int simulate(const SimArgs& args) {
@@ -155,7 +153,9 @@ int simulate(const SimArgs& args) {
 
     saveFirstStart(args.gender);
     eng::Rand48::process().seed(args.options.seed);
-    ConversationSim sim(args.options);
+    SimOptions options = args.options;
+    options.gender = args.gender;
+    ConversationSim sim(options);
     sim.run([&args](const SimEvent& e) {
         std::fputs(simEventJson(e, args.text).c_str(), stdout);
         std::fputc('\n', stdout);

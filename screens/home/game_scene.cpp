@@ -86,7 +86,7 @@ void GameScene::setText() {
 void GameScene::createConversations() {
     // Each conversation counts itself in when its partner is already available.
     game->contCount = 0;
-    for (int slot = 0; slot < kSlots; ++slot) conversations[slot] = new messageManager(game->appearOrder[slot]);
+    for (int slot = 0; slot < kSlots; ++slot) conversations[slot] = new messageManager(game->appearOrder[slot], *game);
 }
 
 void GameScene::deleteConversations() {

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation/content_library.h"
 #include "conversation/lock_release.h"
@@ -51,7 +50,6 @@ void ConversationTest::SetUp() {
     storage::openSettingsStore(dataDir);
     eng::Clock::instance().useVirtualTime(kFirstStart);
     loadFixtureContent();
-    Game::getInstance();
     eng::Rand48::process().seed(7);
     firstStart("M");
 }
@@ -63,8 +61,7 @@ void ConversationTest::firstStart(const std::string& gender) {
     data.saveData(keys::firstPlayTime(gender), nowEpochText(), true);
     data.saveData(keys::startTime(gender), nowCalendarText(), true);
     data.saveData(keys::gender(), gender, true);
-    Game::getInstance()->gender = gender;
-    Game::getInstance()->contCount = 0;
+    testContext() = ConversationContext::forGender(gender);
 }
 
 void ConversationTest::resetWorld(const std::string& gender) {
@@ -79,6 +76,11 @@ void ConversationTest::removeSettingsFile() const { fs::remove(storage::settings
 
 bool ConversationTest::settingsFileExists() const { return fs::exists(storage::settingsFilePath(dataDir)); }
 
+ConversationContext& testContext() {
+    static ConversationContext context = ConversationContext::forGender("M");
+    return context;
+}
+
 int positionOf(const messageManager& c, int answerSlot) {
     for (int p = 0; p < 3; ++p)
         if (c.choiceOrder[p] == answerSlot) return p;
@@ -86,10 +88,10 @@ int positionOf(const messageManager& c, int answerSlot) {
 }
 
 void Hub::build() {
-    Game* game = Game::getInstance();
-    game->gender = gender_;
-    game->contCount = 0;
-    for (int s = 0; s < 10; ++s) conversations_[s] = std::make_unique<messageManager>(game->appearOrder[s]);
+    ConversationContext& context = testContext();
+    context.gender = gender_;
+    context.contCount = 0;
+    for (int s = 0; s < 10; ++s) conversations_[s] = std::make_unique<messageManager>(context.appearOrder[s], context);
 }
 
 void Hub::rebuild() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "conversation/conversation_context.h"
 #include "conversation/message_manager.h"
 #include "engine/services/settings_store.h"
 
@@ -35,6 +36,9 @@ protected:
     bool settingsFileExists() const;
     std::string dataDir;
 };
+
+// The context the tests' conversations share (the game's tables, the gender of the last first start).
+ConversationContext& testContext();
 
 // The fixture content under tests/conversation/fixtures, loaded once.
 void loadFixtureContent();

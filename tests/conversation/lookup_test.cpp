@@ -2,7 +2,6 @@
 // mail line, mail and story data, lock data, and safety outside the script.
 #include <gtest/gtest.h>
 
-#include "app/game.h"
 #include "conversation/content_library.h"
 #include "conversation_harness.h"
 #include "storage/data_manager.h"
@@ -13,7 +12,7 @@ namespace {
 class LookupTest : public ConversationTest {};
 
 TEST_F(LookupTest, ScriptIsCopiedFromTheContentOfThePlayersList) {
-    messageManager m(5);
+    messageManager m(5, testContext());
     const ScriptContent& s = ContentLibrary::instance().script("M", 5);
     EXPECT_EQ(m.questionCount, 20);
     EXPECT_EQ(m.getQ(3), s.questions[3].text);
@@ -25,14 +24,14 @@ TEST_F(LookupTest, ScriptIsCopiedFromTheContentOfThePlayersList) {
     EXPECT_EQ(m.mailSender[0], ContentLibrary::instance().character("M", 9).fullName);
 
     firstStart("F");
-    messageManager f(5);
+    messageManager f(5, testContext());
     EXPECT_EQ(f.questionCount, 19);
     EXPECT_EQ(f.getQ(0), "F5 消息 0   ");
     EXPECT_EQ(f.mailSender[0], "路人 甲");
 }
 
 TEST_F(LookupTest, AnswerTextsFollowTheShuffleAndTheSavedSlots) {
-    messageManager m(0);
+    messageManager m(0, testContext());
     for (int position = 0; position < 3; ++position) EXPECT_EQ(m.getA(position), m.answers[0][m.choiceOrder[position]]);
     EXPECT_EQ(m.getA(3), m.answers[0][0]) << "before any answer the saved slot reads as 0";
     DataManager::getInstance()->saveData(keys::anwser("M", 0, 0), 2, true);
@@ -40,7 +39,7 @@ TEST_F(LookupTest, AnswerTextsFollowTheShuffleAndTheSavedSlots) {
 }
 
 TEST_F(LookupTest, MailLinesAreCountedFromTheMailsBefore) {
-    messageManager m(5);  // mails of 2, 2, 2, 1, 1 lines
+    messageManager m(5, testContext());  // mails of 2, 2, 2, 1, 1 lines
     EXPECT_EQ(m.getMQ(0, 3), m.mailLines[6]);
     EXPECT_EQ(m.getMA(0, 3), m.mailReplies[6]);
     EXPECT_EQ(m.getMQ(1, 2), m.mailLines[5]);
@@ -70,7 +69,7 @@ TEST_F(LookupTest, MailDataByKey) {
     };
     for (const Case& c : cases) {
         firstStart(c.gender);
-        messageManager m(c.partner);
+        messageManager m(c.partner, testContext());
         const std::string expected =
             c.expected ? c.expected : ContentLibrary::instance().character(c.gender, 9).fullName;
         EXPECT_EQ(m.getMData(c.key, c.k), expected) << c.gender << c.partner << " " << c.key << " " << c.k;
@@ -78,19 +77,19 @@ TEST_F(LookupTest, MailDataByKey) {
 }
 
 TEST_F(LookupTest, StoryLogDataByKey) {
-    messageManager m(9);  // logs at 6 and 16
+    messageManager m(9, testContext());  // logs at 6 and 16
     EXPECT_EQ(m.getLogData("No", 0), "2");
     EXPECT_EQ(m.getLogData("Appear", 1), "16");
     EXPECT_EQ(m.getLogData("Detail", 0), "0");
     EXPECT_EQ(m.getLogData("Dec", 0), ContentLibrary::instance().script("M", 9).stories[0].text);
     EXPECT_EQ(m.getLogData("status", 0), "0");
     EXPECT_EQ(m.getLogData("Other", 0), "");
-    messageManager none(0);
+    messageManager none(0, testContext());
     EXPECT_EQ(none.getLogData("No", 0), "0");
 }
 
 TEST_F(LookupTest, LockDataIsOverOnceTheSavedFlagIsCleared) {
-    messageManager locked(9);  // 16/6/-1
+    messageManager locked(9, testContext());  // 16/6/-1
     EXPECT_EQ(locked.getQLockData("lockQ"), 16);
     EXPECT_EQ(locked.getQLockData("unlockName"), 6);
     EXPECT_EQ(locked.getQLockData("unlockQ"), -1);
@@ -98,12 +97,12 @@ TEST_F(LookupTest, LockDataIsOverOnceTheSavedFlagIsCleared) {
     DataManager::getInstance()->saveData(keys::qLock("M", 9), false, true);
     for (const char* key : {"lockQ", "unlockName", "unlockQ", "other"}) EXPECT_EQ(locked.getQLockData(key), -1);
 
-    messageManager free(0);
+    messageManager free(0, testContext());
     EXPECT_EQ(free.getQLockData("lockQ"), -1) << "no lock: construction marks it free";
 }
 
 TEST_F(LookupTest, IndexesOutsideTheScriptGiveEmptyTextAndChangeNothing) {
-    messageManager m(5);
+    messageManager m(5, testContext());
     const auto before = eng::SettingsStore::instance().entries();
     EXPECT_EQ(m.getQ(-1), "");
     EXPECT_EQ(m.getQ(20), "");
@@ -129,7 +128,7 @@ TEST_F(LookupTest, IndexesOutsideTheScriptGiveEmptyTextAndChangeNothing) {
 }
 
 TEST_F(LookupTest, ACharacterIndexOutsideTheListLeavesOnlyTheDefaults) {
-    messageManager m(12);
+    messageManager m(12, testContext());
     EXPECT_EQ(m.questionCount, 0);
     EXPECT_EQ(m.lockQ, -1);
     EXPECT_EQ(m.noAnswerQuestion, -1);

@@ -3,7 +3,6 @@
 // delivered questions, and a step that finds nothing due saves nothing.
 #include <gtest/gtest.h>
 
-#include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation_harness.h"
 #include "engine/base/clock.h"
@@ -77,7 +76,7 @@ TEST_F(PacingTest, WaitsGrowWithTheQuestionAndForSlowPartners) {
 }
 
 TEST_F(PacingTest, SpeedUpHalvesRunningWaitsAndNewOnes) {
-    messageManager m(0);
+    messageManager m(0, testContext());
     m.randomWait = 301;
     m.randomReadWait = 75;
     m.doubleTime(true);

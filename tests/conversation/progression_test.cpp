@@ -3,7 +3,6 @@
 // retry, notices and saved times.
 #include <gtest/gtest.h>
 
-#include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation/lock_release.h"
 #include "conversation_harness.h"
@@ -35,7 +34,7 @@ protected:
 
 TEST_F(ProgressionTest, ANewPlayerMeetsPartnersOneAfterAnother) {
     Hub hub("M");
-    Game* game = Game::getInstance();
+    ConversationContext* game = &testContext();
     EXPECT_EQ(hub.partner(0).appearStatus, 1);
     EXPECT_EQ(hub.partner(1).appearStatus, 2) << "slot 9 is due at once but locked at its first question";
     EXPECT_TRUE(data().loadData(keys::lockNoti("M", 1), false, true));
@@ -73,7 +72,7 @@ TEST_F(ProgressionTest, AnswersMoveAffectionWithinItsBounds) {
     for (const Case& c : cases) {
         resetWorld("M");
         waitingAt("M", 0, 4, c.motion);
-        messageManager m(0);
+        messageManager m(0, testContext());
         eng::Clock::instance().advance(42);
         EXPECT_EQ(m.playerAnswer(positionOf(m, c.slot)), c.result) << c.motion << "/" << c.slot;
         EXPECT_EQ(m.motion, c.after) << c.motion << "/" << c.slot;
@@ -219,7 +218,7 @@ TEST_F(ProgressionTest, ALockIsReleasedAtTheTargetMinusOne) {
         for (int s = 0; s < 10; ++s) all[s] = &hub.slot(s);
         messageManager& w = hub.partner(c.waiting);
         ASSERT_EQ(w.appearStatus, 2) << c.what;
-        Game* game = Game::getInstance();
+        ConversationContext* game = &testContext();
         const int count = game->contCount;
 
         hub.partner(c.partner).questionNumber = c.below;
@@ -245,7 +244,7 @@ TEST_F(ProgressionTest, ReleaseRaisesButNeverLowersTheHighestCount) {
     data().saveData(keys::contNum("M"), 9, true);
     ASSERT_TRUE(releaseLockIfDue(hub.partner(1), all));
     EXPECT_EQ(data().loadData(keys::contNum("M"), 0, true), 9);
-    EXPECT_EQ(Game::getInstance()->contCount, 2);
+    EXPECT_EQ(testContext().contCount, 2);
 }
 
 TEST_F(ProgressionTest, TheLastQuestionEndsTheConversation) {
@@ -330,7 +329,7 @@ TEST_F(ProgressionTest, RetryOfAPartnerLockedAtItsFirstQuestionStaysLocked) {
     m.retry();
     EXPECT_EQ(m.appearStatus, 2);
     EXPECT_TRUE(data().loadData(keys::lockNoti("M", 1), false, true));
-    EXPECT_EQ(Game::getInstance()->contCount, 1) << "retry does not count";
+    EXPECT_EQ(testContext().contCount, 1) << "retry does not count";
 }
 
 TEST_F(ProgressionTest, MailNoticeForTheCurrentQuestion) {
@@ -353,7 +352,7 @@ TEST_F(ProgressionTest, MailNoticeForTheCurrentQuestion) {
 }
 
 TEST_F(ProgressionTest, SavedTimesAsNumbers) {
-    messageManager m(2);  // no-answer question 9: question 8 takes no reply
+    messageManager m(2, testContext());  // no-answer question 9: question 8 takes no reply
     data().saveData(keys::anwserTime("M", 2, 7), std::string("20161001101010"), true);
     data().saveData(keys::anwserTime("M", 2, 8), std::string("20161001111111"), true);
     data().saveData(keys::qusetionTime("M", 2, 3), std::string("20161002030405"), true);
@@ -367,7 +366,7 @@ TEST_F(ProgressionTest, SavedTimesAsNumbers) {
 }
 
 TEST_F(ProgressionTest, ReadMarkOfTheChatScreen) {
-    messageManager m(0);
+    messageManager m(0, testContext());
     EXPECT_FALSE(m.Readed(false));
     EXPECT_FALSE(m.Readed(true));
     EXPECT_TRUE(m.Readed(false));

@@ -7,7 +7,6 @@
 #include <functional>
 #include <tuple>
 
-#include "app/game.h"
 #include "conversation_harness.h"
 #include "engine/base/clock.h"
 #include "storage/data_manager.h"
@@ -104,10 +103,10 @@ TEST_F(RestartTest, EveryStateSurvivesARestart) {
         Hub hub(c.gender);
         c.reach(hub);
         const State before = saved(hub.partner(c.partner));
-        const int count = Game::getInstance()->contCount;
+        const int count = testContext().contCount;
         hub.rebuild();
         EXPECT_EQ(saved(hub.partner(c.partner)), before) << c.state;
-        EXPECT_EQ(Game::getInstance()->contCount, count) << c.state;
+        EXPECT_EQ(testContext().contCount, count) << c.state;
         const auto after = nextChange(hub, c.partner);
         if (c.ownNextChange) {
             EXPECT_EQ(after.first, expected.first) << c.state;

@@ -22,6 +22,7 @@ protected:
     std::vector<SimEvent> run(const std::string& gender, SimPolicy policy, bool speedup = false) {
         resetWorld(gender);
         SimOptions options;
+        options.gender = gender;
         options.policy = policy;
         options.speedup = speedup;
         std::vector<SimEvent> events;
@@ -106,6 +107,7 @@ TEST_F(SimTest, ALockReleasedByTheLastBadEndingStillRuns) {
     data.saveData(keys::isAnswered("F", 8), false, true);
     data.saveData(keys::messageReady("F", 8), true, true);
     SimOptions options;
+    options.gender = "F";
     options.policy = SimPolicy::Unfavourable;
     options.seconds = 6 * 3600;
     std::vector<SimEvent> events;

@@ -65,7 +65,7 @@ void TalkTest::TearDown() {
 }
 
 messageManager& TalkTest::conversation(int index) {
-    talk = std::make_unique<messageManager>(index);
+    talk = std::make_unique<messageManager>(index, *Game::getInstance());
     return *talk;
 }
 
