@@ -20,10 +20,6 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
-eng::Vec2 Game::SCREEN_BASE_SIZE = Game::kDesignSize.toVec2();
-eng::Vec2 Game::SCREEN_CENTER;
-eng::Vec2 Game::SCREEN_SIZE;
-eng::Vec2 Game::SCREEN_GL_SIZE;
 Game* Game::_instance = nullptr;
 
 namespace {

@@ -19,20 +19,16 @@
 #include "plugins/facebook.h"
 #include "plugins/game_services.h"
 #include "plugins/store_review.h"
+#include "ui/screen_metrics.h"
 
 class Game : public ConversationContext,
+             public ScreenMetrics,
              public plugin::FacebookListener, public plugin::ReviewListener, public plugin::GameServicesListener {
 public:
     enum GameMode : int { Cheat = 0, Debug = 1, DebugCheat = 2, Hint = 3, Release = 4 };
 
-    // The design resolution every layout is made for.
-    static constexpr eng::Size kDesignSize{640, 960};
 
-    // Screen metrics in design units, set when the context is built.
-    static eng::Vec2 SCREEN_BASE_SIZE;  // the design size (640, 960)
-    static eng::Vec2 SCREEN_CENTER;     // centre of the visible area
-    static eng::Vec2 SCREEN_SIZE;       // top-right corner of the visible area
-    static eng::Vec2 SCREEN_GL_SIZE;    // frame size of the view, in pixels
+    // Screen metrics in design units (ScreenMetrics), set when the context is built.
 
     static Game* getInstance();
     static void destroyInstance();

@@ -1,7 +1,7 @@
 // The yes/no dialog layout; see yes_no_dialog.h.
 #include "ui/yes_no_dialog.h"
+#include "ui/screen_metrics.h"
 
-#include "app/game.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
 #include "engine/widgets/label.h"
@@ -48,9 +48,9 @@ eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHan
 
     eng::Sprite* panel = eng::Sprite::create(kPanel);
     const eng::Size panelSize = panel->getContentSize();
-    const float s = panelSize.width > 0 ? Game::SCREEN_SIZE.x / panelSize.width : 1;
+    const float s = panelSize.width > 0 ? ScreenMetrics::SCREEN_SIZE.x / panelSize.width : 1;
     panel->setScale(s);
-    panel->setPosition(Game::SCREEN_CENTER);
+    panel->setPosition(ScreenMetrics::SCREEN_CENTER);
     container->addChild(panel, kPartZ);
 
     eng::Texture* buttonPicture = eng::TextureCache::instance().addImage(kButton);
