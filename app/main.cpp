@@ -3,6 +3,7 @@
 //   heartline save ...             the save inspector
 //   heartline sim ...              the conversation simulator
 #include "app/game_app.h"
+#include "app/identity.h"
 #include "conversation/content_library.h"
 #include "engine/backend/application.h"
 #include "engine/base/log.h"
@@ -47,6 +48,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerGameIdentity();
     if (argc > 1 && std::string_view(argv[1]) == "save") return runSaveTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);
     eng::log::debug("main: application init");

@@ -9,6 +9,7 @@
 #include "engine/scene/texture.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
+#include "ui/fonts.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kFont = "fonts/HiraProW3.otf";
+constexpr const char* kFont = fonts::kRegular;
 
 std::string chinese(int characters, int seed) {
     // A spread of common ideographs and punctuation, as in a story page.
@@ -31,6 +32,7 @@ std::string chinese(int characters, int seed) {
 }
 
 void LayOutChineseLabel(benchmark::State& state) {
+    fonts::registerFonts();
     std::string texts[2] = {chinese(200, 1), chinese(200, 2)};
     eng::Label* label = eng::Label::createWithTTF(texts[0], kFont, 27, {340, 0});
     label->retain();
@@ -46,6 +48,7 @@ void LayOutChineseLabel(benchmark::State& state) {
 BENCHMARK(LayOutChineseLabel)->Unit(benchmark::kMicrosecond);
 
 void ScrollViewWith300Children(benchmark::State& state) {
+    fonts::registerFonts();
     auto& director = eng::Director::instance();
     director.reset();
     director.setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);

@@ -21,6 +21,7 @@
 #include "storage/saved_keys.h"
 #include "bench_world.h"
 #include "storage/settings_file.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ GameScene* quietHub() {
     benchWorld::openDataFolder("home", kNow);
     eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+    fonts::registerFonts();
     loadGameContent(HEARTLINE_SOURCE_DIR "/content");
     eng::Director::instance().setFrameSize({640, 1136});
     Game* game = Game::getInstance();

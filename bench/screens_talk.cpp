@@ -24,6 +24,7 @@
 #include "storage/saved_keys.h"
 #include "bench_world.h"
 #include "storage/settings_file.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void setUpWorld() {
     done = true;
     benchWorld::openDataFolder("talk", kFirstStart);
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+    fonts::registerFonts();
     ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/content");
     Game::setScreenMetrics({0, 0}, {640, 960}, {640, 960});
     static const std::string kGender = "M";

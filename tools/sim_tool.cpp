@@ -11,17 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "conversation/calendar_time.h"
 #include "conversation/content_library.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
-#include "storage/data_manager.h"
-#include "storage/saved_keys.h"
 #include "storage/settings_file.h"
 #include "tools/conversation_sim.h"
+#include "ui/first_start.h"
 
 namespace {
 
@@ -108,17 +106,6 @@ void findContent() {
     files.addSearchPath("content");
 }
 
-// What onboarding saves when a player confirms gender and name.
-void saveFirstStart(const std::string& gender) {
-    DataManager& data = *DataManager::getInstance();
-    data.saveData(keys::isFirstTime(), false, true);
-    data.saveData(keys::firstPlayTime(gender), nowEpochText(), true);
-    data.saveData(keys::firstPlayGender(gender), true, true);
-    data.saveData(keys::startTime(gender), nowCalendarText(), true);
-    data.saveData(keys::myname(), std::string("sim"), true);
-    data.saveData(keys::gender(), gender, true);
-}
-
 int simulate(const SimArgs& args) {
     const bool temporary = args.dataDir.empty();
     const std::string dataDir = temporary ? makeTemporaryFolder() : args.dataDir;
@@ -151,7 +138,7 @@ int simulate(const SimArgs& args) {
         return 1;
     }
 
-    saveFirstStart(args.gender);
+    saveFirstStart(args.gender, "sim");
     eng::Rand48::process().seed(args.options.seed);
     SimOptions options = args.options;
     options.gender = args.gender;

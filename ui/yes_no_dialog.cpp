@@ -6,24 +6,23 @@
 #include "engine/scene/texture.h"
 #include "engine/widgets/label.h"
 #include "ui/click_blocker.h"
+#include "ui/fonts.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
 constexpr const char* kPanel = "other/ynDialog.png";
 constexpr const char* kButton = "other/ynDialogbtn.png";
 constexpr const char* kBlackout = "profile/bg_blackout.png";
-constexpr const char* kFont = "fonts/HiraProW3.otf";
 constexpr float kFontSize = 25;
-constexpr int kBlockerZ = 3007;
-constexpr int kPartZ = 3010;
 
 eng::Label* caption(eng::Node* container, const std::string& text, eng::Color4B colour, eng::Vec2 at) {
-    eng::Label* label = eng::Label::createWithTTF(text, kFont, kFontSize);
+    eng::Label* label = eng::Label::createWithTTF(text, fonts::kRegular, kFontSize);
     label->setTextColor(colour);
     label->setAnchorPoint({0.5f, 0.5f});
     label->setPosition(at);
-    container->addChild(label, kPartZ);
+    container->addChild(label, zorder::kDialogParts);
     return label;
 }
 
@@ -33,7 +32,7 @@ SmartButton* answerButton(eng::Node* container, float scale, eng::Vec2 at, int w
     button->setScale(scale);
     button->setPosition(at);
     button->addClickEventListener([onAnswer, which](eng::Ref* sender) { onAnswer(sender, which); });
-    container->addChild(button, kPartZ);
+    container->addChild(button, zorder::kDialogParts);
     return button;
 }
 
@@ -42,16 +41,16 @@ SmartButton* answerButton(eng::Node* container, float scale, eng::Vec2 at, int w
 eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHandler onAnswer,
                             std::function<void(eng::Ref*)> onCover) {
     eng::Node* container = eng::Node::create();
-    parent->addChild(container, kDialogZ);
+    parent->addChild(container, zorder::kDialog);
     if (SmartButton* blocker = createClickBlocker(kBlackout, std::move(onCover)))
-        container->addChild(blocker, kBlockerZ);
+        container->addChild(blocker, zorder::kDialogBlocker);
 
     eng::Sprite* panel = eng::Sprite::create(kPanel);
     const eng::Size panelSize = panel->getContentSize();
     const float s = panelSize.width > 0 ? ScreenMetrics::SCREEN_SIZE.x / panelSize.width : 1;
     panel->setScale(s);
     panel->setPosition(ScreenMetrics::SCREEN_CENTER);
-    container->addChild(panel, kPartZ);
+    container->addChild(panel, zorder::kDialogParts);
 
     eng::Texture* buttonPicture = eng::TextureCache::instance().addImage(kButton);
     const eng::Size buttonSize = buttonPicture ? buttonPicture->getContentSize() : eng::Size{};

@@ -29,11 +29,9 @@ struct YesNoTexts {
     std::string no;
 };
 
-inline constexpr int kDialogZ = 3012;
-
 using YesNoHandler = std::function<void(eng::Ref* sender, int which)>;
 
-// The container holding every part, added to parent at kDialogZ. The
+// The container holding every part, added to parent at zorder::kDialog. The
 // blocker's taps go to onCover when given.
 eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHandler onAnswer,
                             std::function<void(eng::Ref*)> onCover = {});

@@ -35,7 +35,7 @@ int Application::main(ApplicationDelegate& delegate, const std::vector<std::stri
     std::string error;
     auto options = parseOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "heartline: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), error.c_str());
         return 2;
     }
     Application app(delegate, *options);
@@ -78,7 +78,7 @@ bool Application::setUp() {
     if (!options_.script.empty()) {
         auto text = files.readText(options_.script);
         if (!text) {
-            std::fprintf(stderr, "heartline: cannot read the script %s\n", options_.script.c_str());
+            std::fprintf(stderr, "%s: cannot read the script %s\n", programName_.c_str(), options_.script.c_str());
             exitCode_ = 2;
             return false;
         }
@@ -88,7 +88,7 @@ bool Application::setUp() {
     SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
     delegate_.initContextAttributes();
     Size frame = options_.frame.value_or(defaultFrame(options_.headless));
-    backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, "Heartline");
+    backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, windowTitle_);
     if (!backend_) {
         exitCode_ = 1;
         return false;

@@ -72,6 +72,13 @@ public:
     // Runs the handler registered for the SDL key code; false when there is none.
     static bool handleKey(int keyCode);
 
+    // The program's name in its messages and the window's title, registered by
+    // the program before main().
+    static void setNames(std::string program, std::string windowTitle) {
+        programName_ = std::move(program);
+        windowTitle_ = std::move(windowTitle);
+    }
+
     static Size defaultFrame(bool headless) { return headless ? Size{640, 1386} : Size{450, 975}; }
     // The folder holding the executable, where the build puts artworks/ and content/.
     static std::string executableDir();
@@ -92,6 +99,8 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     static Application* current_;
+    static inline std::string programName_ = "app";
+    static inline std::string windowTitle_ = "app";
 };
 
 }  // namespace eng

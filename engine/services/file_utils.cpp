@@ -27,10 +27,11 @@ bool isRegularFile(const std::string& path) {
 }
 
 // The XDG data home, as desktop applications keep their data.
-std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return withSlash(xdg) + "heartline/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/heartline/";
-    return withSlash(fs::temp_directory_path().string()) + "heartline/";
+std::string defaultWritablePath(const std::string& folder) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return withSlash(xdg) + withSlash(folder);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(home) + ".local/share/" + withSlash(folder);
+    return withSlash(fs::temp_directory_path().string()) + withSlash(folder);
 }
 
 template <typename Container>
@@ -99,7 +100,7 @@ std::optional<std::vector<uint8_t>> FileUtils::readBytes(std::string_view name) 
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
 std::string FileUtils::writablePath() const {
-    std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+    std::string dir = writablePath_.empty() ? defaultWritablePath(dataFolderName_) : writablePath_;
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) log::error("FileUtils: cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());

@@ -35,8 +35,11 @@ public:
     std::optional<std::string> readText(std::string_view name) const;
     std::optional<std::vector<uint8_t>> readBytes(std::string_view name) const;
 
-    // The writable directory, created on first use; ends with '/'.
+    // The writable directory, created on first use; ends with '/'. Without a
+    // path set, it is the application's data folder under the XDG data home.
     void setWritablePath(const std::string& dir);
+    // The application's data-folder name, registered at start (default "app").
+    void setDataFolderName(const std::string& name) { dataFolderName_ = name; }
     std::string writablePath() const;
 
     // Writes the whole file atomically (temporary file in the same folder, then
@@ -48,6 +51,7 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string dataFolderName_ = "app";
 };
 
 }  // namespace eng

@@ -14,16 +14,6 @@ namespace eng {
 
 namespace {
 
-// The screens' font names and the free faces that stand in for them.
-struct FontAlias {
-    std::string_view name;
-    const char* path;
-};
-constexpr FontAlias kAliases[] = {
-    {"fonts/HiraProW3.otf", FontLibrary::kRegularCjk},
-    {"fonts/Hiragino Kaku Gothic ProN W6.otf", FontLibrary::kBoldCjk},
-};
-
 bool isFile(const std::string& path) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return false;
@@ -84,20 +74,29 @@ FontLibrary::FontLibrary() {
     if (!TTF_WasInit() && TTF_Init() != 0) log::error("Label: cannot start the font engine: %s", TTF_GetError());
 }
 
+void FontLibrary::addAlias(std::string name, std::string path) {
+    resolved_.erase(name);
+    aliases_[std::move(name)] = std::move(path);
+}
+
+void FontLibrary::setDefaultFont(std::string path) {
+    defaultFont_ = std::move(path);
+    resolved_.clear();
+}
+
 std::string FontLibrary::resolve(std::string_view file) {
     auto known = resolved_.find(file);
     if (known != resolved_.end()) return known->second;
     // No name at all asks for the default font.
-    std::string path = file.empty() ? std::string(kRegularCjk) : FileUtils::instance().fullPathForFilename(file);
+    std::string path = file.empty() ? defaultFont_ : FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) {
-        auto alias =
-            std::find_if(std::begin(kAliases), std::end(kAliases), [&](const FontAlias& a) { return a.name == file; });
-        if (alias != std::end(kAliases)) {
-            path = alias->path;
+        auto alias = aliases_.find(file);
+        if (alias != aliases_.end()) {
+            path = alias->second;
         } else {
-            log::warning("Label: font file '%.*s' is missing; using the default CJK font",
-                         static_cast<int>(file.size()), file.data());
-            path = kRegularCjk;
+            log::warning("Label: font file '%.*s' is missing; using the default font", static_cast<int>(file.size()),
+                         file.data());
+            path = defaultFont_;
         }
     }
     resolved_.emplace(std::string(file), path);
@@ -142,14 +141,14 @@ Font* FontLibrary::font(std::string_view file, float size) {
     auto key = std::make_pair(path, points);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    std::unique_ptr<Font> opened = open(path, points);
-    if (!opened && path != kRegularCjk) {
-        log::warning("Label: cannot open the font '%s'; using the default CJK font", path.c_str());
-        resolved_[std::string(file)] = kRegularCjk;
-        return font(kRegularCjk, size);
+    std::unique_ptr<Font> opened = path.empty() ? nullptr : open(path, points);
+    if (!opened && path != defaultFont_) {
+        log::warning("Label: cannot open the font '%s'; using the default font", path.c_str());
+        resolved_[std::string(file)] = defaultFont_;
+        return font(std::string_view(), size);
     }
     if (!opened) {
-        log::error("Label: cannot open the default CJK font %s", kRegularCjk);
+        log::error("Label: cannot open the default font '%s'", defaultFont_.c_str());
         return fonts_.emplace(key, nullptr).first->second.get();
     }
     return fonts_.emplace(key, std::move(opened)).first->second.get();

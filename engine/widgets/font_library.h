@@ -2,15 +2,18 @@
 // metrics and glyph pictures cached, so that laying a label out again only
 // reads tables.
 //
-//   eng::Font* font = eng::FontLibrary::instance().font("fonts/HiraProW3.otf", 27);
-//   float advance = font->glyph(U'あ').advance;      // 27 at size 27
+//   eng::FontLibrary::instance().addAlias("fonts/Title.otf", "/usr/share/fonts/.../Bold.ttc");
+//   eng::FontLibrary::instance().setDefaultFont("/usr/share/fonts/.../Regular.ttc");
+//   eng::Font* font = eng::FontLibrary::instance().font("fonts/Title.otf", 27);
+//   float advance = font->glyph(U'あ').advance;      // 27 at size 27 in a CJK face
 //   eng::Texture* picture = font->glyphTexture(U'あ');  // white, tinted when drawn
 //
-// The two Hiragino names the screens use resolve to Debian's Noto Sans CJK
-// Regular and Bold when the artworks folder has no file of that name. A font
-// collection opens on its "Noto Sans CJK SC" face (simplified Chinese forms),
-// never on its first face, which has the Japanese forms. A missing or
-// unreadable file falls back to the default CJK font with one log line.
+// A name is looked up through the file search paths first; when no file has
+// that name, a registered alias gives the file that stands in for it. A font
+// collection opens on its "Noto Sans CJK SC" face (simplified Chinese forms)
+// when it has one, never blindly on its first face, which has the Japanese
+// forms. A missing or unreadable file falls back to the default font with one
+// log line. The application registers its aliases and default at start.
 #pragma once
 
 #include "engine/base/ref.h"
@@ -70,11 +73,14 @@ private:
 
 class FontLibrary {
 public:
-    static constexpr const char* kRegularCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    static constexpr const char* kBoldCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
     static constexpr const char* kPreferredFamily = "Noto Sans CJK SC";
 
     static FontLibrary& instance();
+
+    // The file that stands in for a font name no search path holds.
+    void addAlias(std::string name, std::string path);
+    // The font of an empty name and of names that resolve to nothing.
+    void setDefaultFont(std::string path);
 
     // The font for a file name as the screens give it (looked up through the
     // file search paths; an empty name is the default font) at a size in
@@ -82,7 +88,7 @@ public:
     Font* font(std::string_view file, float size);
     // Full path a file name resolves to (after the fallbacks).
     std::string resolve(std::string_view file);
-    // Forgets every font and glyph (tests).
+    // Forgets every font and glyph, keeping the aliases and the default (tests).
     void clear();
 
 private:
@@ -94,6 +100,8 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
     std::map<std::string, long, std::less<>> faces_;
     std::map<std::string, std::string, std::less<>> resolved_;
+    std::map<std::string, std::string, std::less<>> aliases_;
+    std::string defaultFont_;
 };
 
 }  // namespace eng

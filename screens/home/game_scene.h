@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "conversation/content_library.h"
 #include "engine/scene/scene.h"
 #include "ui/ads_video_listener.h"
 #include "ui/dialog_manager.h"
@@ -43,7 +44,7 @@ extern int checkPage;
 
 class GameScene : public eng::Layer, public dialogListener, public AdsVideoListener {
 public:
-    static constexpr int kSlots = 10;
+    static constexpr int kSlots = ContentLibrary::kPartners;
     static constexpr int kTabs = 4;
     enum Tab : int { FriendTab = 0, TalkTab = 1, GiftTab = 2, OtherTab = 3 };
 

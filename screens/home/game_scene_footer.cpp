@@ -8,15 +8,13 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/label_atlas.h"
 #include "platform/common_function.h"
-#include "screens/home/hub_nodes.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kFooterZ = 3010;
-constexpr int kBarZ = 3010;
-constexpr int kMarkZ = 3011;
-constexpr int kStatusStripZ = 3006;
 constexpr const char* kHeaderPicture = "home/header_bg.png";
 constexpr const char* kBadgePicture = "footer/footer_batch.png";
 constexpr const char* kDigits = "talk/nam_talk_batch.png";
@@ -40,13 +38,13 @@ void placeBadge(eng::Node* footer, eng::Vec2 button, eng::Sprite*& badge, eng::L
     const eng::Size size = badge->getContentSize();
     badge->setPosition(button + eng::Vec2(size.width, 0.8f * size.height));
     badge->setVisible(false);
-    footer->addChild(badge, kMarkZ);
+    footer->addChild(badge, zorder::kBadge);
     count = eng::LabelAtlas::create("0", kDigits, kDigitWidth, kDigitHeight, '0');
     count->setAnchorPoint({0.5f, 0.5f});
     count->setScale(kBadgeDigitScale);
     count->setPosition(badge->getPosition());
     count->setVisible(false);
-    footer->addChild(count, kMarkZ);
+    footer->addChild(count, zorder::kBadge);
 }
 
 }  // namespace
@@ -59,20 +57,20 @@ void GameScene::setupFooterNode(bool tablet) {
     const float S = CommonFunction::getInstance()->getStatusBar();
 
     footerLayer = eng::Node::create();
-    addChild(footerLayer, kFooterZ);
+    addChild(footerLayer, zorder::kHeaderFooter);
 
     auto* footerBg = eng::Sprite::create("footer/footer_bg.png");
     const float footerHeight = footerBg->getContentSize().height;
     footerBg->setPosition(C.x, footerHeight / 2);
-    footerLayer->addChild(footerBg, kFooterZ);
+    footerLayer->addChild(footerBg, zorder::kHeaderFooter);
 
     auto* group = eng::Node::create();
     group->setPosition(0, 0);
-    footerLayer->addChild(group, kFooterZ);
+    footerLayer->addChild(group, zorder::kHeaderFooter);
     SmartButton* buttons[kTabs] = {};
     for (int tab = 0; tab < kTabs; ++tab) {
-        buttons[tab] = hub_nodes::button(kTabPictures[tab].normal, kTabPictures[tab].pressed,
-                                         [this, tab](eng::Ref* sender) { ChangeNodeBtnCallback(sender, tab); });
+        buttons[tab] = nodes::button(kTabPictures[tab].normal, kTabPictures[tab].pressed,
+                                     [this, tab](eng::Ref* sender) { ChangeNodeBtnCallback(sender, tab); });
         group->addChild(buttons[tab]);
     }
     const eng::Size button0 = buttons[0]->getContentSize();
@@ -87,23 +85,23 @@ void GameScene::setupFooterNode(bool tablet) {
     const float stripHeight = statusStrip->getContentSize().height;
     statusStrip->setScaleY(stripHeight > 0 ? 2 * S / stripHeight : 0);
     statusStrip->setPosition(C.x, H - S);
-    group->addChild(statusStrip, kStatusStripZ);
+    group->addChild(statusStrip, zorder::kListText);
 
     headerBar = eng::Sprite::create(kHeaderPicture);
     headerBar->setPosition(C.x, H - headerBar->getContentSize().height / 2 - S);
-    footerLayer->addChild(headerBar, kBarZ);
+    footerLayer->addChild(headerBar, zorder::kHeaderFooter);
 
-    titleLabel = eng::Label::createWithTTF("", "fonts/Hiragino Kaku Gothic ProN W6.otf", 30);
+    titleLabel = eng::Label::createWithTTF("", fonts::kBold, 30);
     titleLabel->setAnchorPoint({0.5f, 0.5f});
     titleLabel->setPosition(headerBar->getPosition() - eng::Vec2(0, 8));
-    footerLayer->addChild(titleLabel, kBarZ);
+    footerLayer->addChild(titleLabel, zorder::kHeaderFooter);
 
     for (int tab = 0; tab < kTabs; ++tab) {
         tabHighlights[tab] = eng::Sprite::create(kTabPictures[tab].pressed);
         tabHighlights[tab]->setScale(scale);
         tabHighlights[tab]->setPosition(buttons[tab]->getPosition());
         tabHighlights[tab]->setVisible(false);
-        footerLayer->addChild(tabHighlights[tab], kMarkZ);
+        footerLayer->addChild(tabHighlights[tab], zorder::kBadge);
     }
     placeBadge(footerLayer, buttons[TalkTab]->getPosition(), talkBadge, talkBadgeCount);
     placeBadge(footerLayer, buttons[GiftTab]->getPosition(), giftBadge, giftBadgeCount);

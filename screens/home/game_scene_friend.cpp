@@ -11,20 +11,18 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/layout.h"
 #include "engine/widgets/scroll_view.h"
-#include "screens/home/hub_nodes.h"
 #include "screens/home/hub_texts.h"
 #include "screens/home/profile_layer.h"
 #include "screens/home/talk_list_rules.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kContentZ = 3005;
-constexpr int kBackgroundZ = 3001;
-constexpr int kPartZ = 3005;
-constexpr int kTextZ = 3006;
 constexpr float kListBottom = 185;
 constexpr float kFriendRowPitch = 90;
 constexpr float kIconScale = 0.6f;
@@ -34,7 +32,7 @@ constexpr const char* kLine = "home/list_Border.png";
 
 // A list line stretched over the screen width.
 eng::Sprite* line(eng::Node* parent, eng::Vec2 at, int z) {
-    eng::Sprite* sprite = hub_nodes::sprite(parent, kLine, at, z);
+    eng::Sprite* sprite = nodes::sprite(parent, kLine, at, z);
     const float width = sprite->getContentSize().width;
     sprite->setScaleX(width > 0 ? Game::SCREEN_SIZE.x / width : 1);
     return sprite;
@@ -47,8 +45,8 @@ void person(eng::Node* parent, const std::string& icon, const std::string& name,
     picture->setScale(kIconScale);
     picture->setPosition(width / 2 + 8, y);
     parent->addChild(picture, iconZ);
-    hub_nodes::label(parent, name, 23, hub_nodes::kBlack, {0, 0.5f}, picture->getPosition() + eng::Vec2(width / 2, 0),
-                     kTextZ);
+    nodes::label(parent, name, 23, nodes::kBlack, {0, 0.5f}, picture->getPosition() + eng::Vec2(width / 2, 0),
+                 zorder::kListText);
 }
 
 std::string friendIcon(bool playerFemale, int number) {
@@ -68,40 +66,40 @@ void GameScene::setupFriendNode(bool rebuild) {
 
     friendNode = eng::Node::create();
     friendNode->setVisible(currentTab == FriendTab);
-    addChild(friendNode, kContentZ);
-    auto* background = hub_nodes::sprite(friendNode, kRowOff, C, kBackgroundZ);
+    addChild(friendNode, zorder::kTabContent);
+    auto* background = nodes::sprite(friendNode, kRowOff, C, zorder::kTabBackground);
     const float backgroundHeight = background->getContentSize().height;
     background->setScaleY(backgroundHeight > 0 ? H / backgroundHeight : 1);
     background->setColor(eng::Color3B::white());
 
     const float headerBottom = headerBar->getPositionY() - headerBar->getContentSize().height / 2;
-    auto* strip = hub_nodes::sprite(friendNode, "home/home_Border_profile.png", {C.x, headerBottom - 25}, kPartZ);
+    auto* strip =
+        nodes::sprite(friendNode, "home/home_Border_profile.png", {C.x, headerBottom - 25}, zorder::kTabContent);
     const float stripWidth = strip->getContentSize().width;
     strip->setScaleX(stripWidth > 0 ? W / stripWidth : 1);
     strip->setScaleY(50);
-    eng::Label* caption = eng::Label::createWithTTF(hub_text::kProfileCaption, hub_nodes::kFont, 23);
+    eng::Label* caption = eng::Label::createWithTTF(hub_text::kProfileCaption, fonts::kRegular, 23);
     caption->setAnchorPoint({0, 1});
     caption->setPosition(30, strip->getPositionY() + 12);
-    friendNode->addChild(caption, kTextZ);
+    friendNode->addChild(caption, zorder::kListText);
 
     auto* group = eng::Node::create();
     group->setPosition(0, 0);
-    friendNode->addChild(group, kPartZ);
-    SmartButton* player =
-        hub_nodes::button(kRowOff, kRowOn, [this](eng::Ref* sender) { profileBtnCallback(sender, 0); });
+    friendNode->addChild(group, zorder::kTabContent);
+    SmartButton* player = nodes::button(kRowOff, kRowOn, [this](eng::Ref* sender) { profileBtnCallback(sender, 0); });
     const float playerHeight = player->getContentSize().height;
     player->setPosition(strip->getPosition() - eng::Vec2(0, playerHeight / 2 + 25));
     group->addChild(player);
     const std::string name = DataManager::getInstance()->loadData(keys::myname(), "", true);
     person(friendNode, female ? "profile/prpfile_icon_F_player.png" : "profile/prpfile_icon_M_player.png", name,
-           player->getPositionY(), kPartZ);
+           player->getPositionY(), zorder::kTabContent);
 
-    eng::Sprite* line1 = line(friendNode, player->getPosition() - eng::Vec2(0, playerHeight / 2), kPartZ);
+    eng::Sprite* line1 = line(friendNode, player->getPosition() - eng::Vec2(0, playerHeight / 2), zorder::kTabContent);
     char count[64];
     std::snprintf(count, sizeof count, "%s%03d%s", hub_text::kFriendsCaption, game->contCount,
                   hub_text::kFriendsCaptionEnd);
-    hub_nodes::label(friendNode, count, 25, hub_nodes::kGray, {0, 0.5f}, {30, line1->getPositionY() - 30}, kTextZ);
-    eng::Sprite* line2 = line(friendNode, line1->getPosition() - eng::Vec2(0, 50), kPartZ);
+    nodes::label(friendNode, count, 25, nodes::kGray, {0, 0.5f}, {30, line1->getPositionY() - 30}, zorder::kListText);
+    eng::Sprite* line2 = line(friendNode, line1->getPosition() - eng::Vec2(0, 50), zorder::kTabContent);
 
     const float viewHeight = line2->getPositionY() - 2.5f - kListBottom;
     const float rows = kFriendRowPitch * game->contCount;
@@ -114,7 +112,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     friendScroll->setPosition(C.x, kListBottom);
     friendScroll->setBounceEnabled(false);
     friendScroll->setSwallowTouches(false);
-    friendNode->addChild(friendScroll, kPartZ);
+    friendNode->addChild(friendScroll, zorder::kTabContent);
 
     eng::Node* list = friendScroll->getInnerContainer();
     float rowHeight = 0;
@@ -124,13 +122,13 @@ void GameScene::setupFriendNode(bool rebuild) {
         if (cursor >= kSlots) break;
         const int slot = cursor++;
         const int c = game->appearOrder[slot];
-        SmartButton* row = hub_nodes::button(kRowOff, kRowOn,
-                                             [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
+        SmartButton* row =
+            nodes::button(kRowOff, kRowOn, [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
         if (k == 0) rowHeight = row->getContentSize().height;
         row->setPosition(C.x, innerHeight - rowHeight / 2 - rowHeight * k);
-        list->addChild(row, kPartZ);
-        person(list, friendIcon(female, c + 1), shortNames[c], row->getPositionY(), kTextZ);
-        line(list, row->getPosition() - eng::Vec2(0, rowHeight / 2), kTextZ);
+        list->addChild(row, zorder::kTabContent);
+        person(list, friendIcon(female, c + 1), shortNames[c], row->getPositionY(), zorder::kListText);
+        line(list, row->getPosition() - eng::Vec2(0, rowHeight / 2), zorder::kListText);
     }
 }
 

@@ -14,19 +14,17 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/label_atlas.h"
 #include "platform/common_function.h"
-#include "screens/home/hub_nodes.h"
 #include "screens/home/hub_texts.h"
 #include "screens/home/talk_list_rules.h"
 #include "screens/talk/gift_scene.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kContentZ = 3005;
-constexpr int kIconZ = 3006;
-constexpr int kMarkZ = 3007;
 constexpr int kGoodEndingMotion = 80;
 constexpr float kAlbumSlideSeconds = 0.1f;
 constexpr const char* kLocked = "present/album_lock.png";
@@ -69,8 +67,8 @@ void GameScene::setupGiftNode(bool rebuild) {
 
     giftNode = eng::Node::create();
     giftNode->setVisible(currentTab == GiftTab);
-    addChild(giftNode, kContentZ);
-    eng::Sprite* background = hub_nodes::sprite(giftNode, "other/bg.jpg", C, kContentZ);
+    addChild(giftNode, zorder::kTabContent);
+    eng::Sprite* background = nodes::sprite(giftNode, "other/bg.jpg", C, zorder::kTabContent);
     background->setScaleX(W);
     background->setScaleY(H);
 
@@ -78,9 +76,9 @@ void GameScene::setupGiftNode(bool rebuild) {
     for (int i = 0; i < kSlots; ++i) {
         const int c = game->appearOrder[i];
         const std::string picture = talk_list::isStarted(*conversations[i]) ? presentIcon(female, c + 1) : kLocked;
-        icons[i] = hub_nodes::button(picture, picture, [this, c](eng::Ref* sender) { presentBtnCallback(sender, c); });
+        icons[i] = nodes::button(picture, picture, [this, c](eng::Ref* sender) { presentBtnCallback(sender, c); });
         if (!tall) icons[i]->setScale(0.8f);
-        giftNode->addChild(icons[i], kIconZ);
+        giftNode->addChild(icons[i], zorder::kListText);
     }
     const eng::Size first = icons[0]->getContentSize();
     const float stepX = static_cast<float>(static_cast<int>(first.width * (tablet ? 1.6f : 1.5f)));
@@ -96,15 +94,17 @@ void GameScene::setupGiftNode(bool rebuild) {
         icons[i]->setPosition(at[i]);
         const eng::Size size = icons[i]->getContentSize();
         const bool started = talk_list::isStarted(*conversations[i]);
-        hub_nodes::label(giftNode, started ? fullNames[c] : kUnknownName, 20, hub_nodes::kBlack, {0.5f, 0.5f},
-                         at[i] - eng::Vec2(0, size.height / 2 + 20), kIconZ);
+        nodes::label(giftNode, started ? fullNames[c] : kUnknownName, 20, nodes::kBlack, {0.5f, 0.5f},
+                     at[i] - eng::Vec2(0, size.height / 2 + 20), zorder::kListText);
         if (!started) continue;
         if (!data.loadData(keys::giftSee(list, c), false, true)) {
-            hub_nodes::sprite(giftNode, "present/new.png", at[i] + eng::Vec2(size.width / 2, markOffset), kMarkZ);
+            nodes::sprite(giftNode, "present/new.png", at[i] + eng::Vec2(size.width / 2, markOffset),
+                          zorder::kListMark);
             ++unseen;
         }
         if (endedWell(*conversations[i]))
-            hub_nodes::sprite(giftNode, "present/complete.png", at[i] + eng::Vec2(size.width / 2, -markOffset), kMarkZ);
+            nodes::sprite(giftNode, "present/complete.png", at[i] + eng::Vec2(size.width / 2, -markOffset),
+                          zorder::kListMark);
     }
     giftBadge->setVisible(unseen > 0);
     giftBadgeCount->setVisible(unseen > 0);

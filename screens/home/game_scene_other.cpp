@@ -12,18 +12,16 @@
 #include "platform/common_function.h"
 #include "platform/localized_string.h"
 #include "screens/home/ad_calls.h"
-#include "screens/home/hub_nodes.h"
 #include "screens/home/hub_texts.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "ui/nodes.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kContentZ = 3005;
-constexpr int kPartZ = 3007;
-constexpr int kListZ = 3010;
 constexpr float kListBottom = 185;
 constexpr float kTitleBand = 85;
 constexpr int kShareDescriptions = 7;
@@ -34,14 +32,14 @@ constexpr const char* kSiblingScheme = "velmorandi://";
 constexpr const char* kSiblingRedirect = "/r/velmor/a/";
 
 SmartButton* tile(eng::Node* parent, const std::string& picture, eng::Vec2 at, eng::ui::Widget::ClickCallback onClick) {
-    SmartButton* button = hub_nodes::button(picture, "", std::move(onClick));
+    SmartButton* button = nodes::button(picture, "", std::move(onClick));
     button->setPosition(at);
-    parent->addChild(button, kPartZ);
+    parent->addChild(button, zorder::kListMark);
     return button;
 }
 
 void gridLine(eng::Node* parent, eng::Vec2 at, float scaleX, float scaleY) {
-    eng::Sprite* line = hub_nodes::sprite(parent, kLine, at, kPartZ);
+    eng::Sprite* line = nodes::sprite(parent, kLine, at, zorder::kListMark);
     line->setScaleX(scaleX);
     line->setScaleY(scaleY);
 }
@@ -56,12 +54,12 @@ void GameScene::setupOtherNode() {
     const float S = CommonFunction::getInstance()->getStatusBar();
 
     otherNode = eng::Node::create();
-    addChild(otherNode, kContentZ);
-    eng::Sprite* background = hub_nodes::sprite(otherNode, "other/bg.jpg", C, kPartZ);
+    addChild(otherNode, zorder::kTabContent);
+    eng::Sprite* background = nodes::sprite(otherNode, "other/bg.jpg", C, zorder::kListMark);
     background->setScaleX(W);
     background->setScaleY(H);
 
-    const eng::Size size = hub_nodes::pictureSize("other/btn_other_twitter.jpg");
+    const eng::Size size = nodes::pictureSize("other/btn_other_twitter.jpg");
     const float w = size.width, h = size.height;
     auto on = [this](void (GameScene::*handler)(eng::Ref*)) {
         return [this, handler](eng::Ref* sender) { (this->*handler)(sender); };
@@ -83,11 +81,11 @@ void GameScene::setupOtherNode() {
     separator->setScale(k);
     separator->setPosition(
         C.x, moreApps->getPositionY() - moreApps->getContentSize().height / 2 - separatorSize.height * k / 2);
-    otherNode->addChild(separator, kPartZ);
+    otherNode->addChild(separator, zorder::kListMark);
 
-    const eng::Size frameSize = hub_nodes::pictureSize("other/frame_push.png");
+    const eng::Size frameSize = nodes::pictureSize("other/frame_push.png");
     const float frameScale = frameSize.width > 0 ? W / frameSize.width : 1;
-    const eng::Size bannerSize = hub_nodes::pictureSize("other/app_ads.png");
+    const eng::Size bannerSize = nodes::pictureSize("other/app_ads.png");
     const float viewHeight = separator->getPositionY() - separatorSize.height * k / 2 - 190;
     const float content = frameSize.height * frameScale + bannerSize.height + 50;
     const float innerHeight = content < viewHeight ? viewHeight : content;
@@ -99,22 +97,22 @@ void GameScene::setupOtherNode() {
     list->setPosition(C.x, kListBottom);
     list->setBounceEnabled(false);
     list->setSwallowTouches(false);
-    otherNode->addChild(list, kListZ);
+    otherNode->addChild(list, zorder::kHeaderFooter);
 
     eng::Node* inner = list->getInnerContainer();
-    eng::Sprite* frame =
-        hub_nodes::sprite(inner, "other/frame_push.png", {C.x, innerHeight - frameSize.height * frameScale}, kPartZ);
+    eng::Sprite* frame = nodes::sprite(inner, "other/frame_push.png",
+                                       {C.x, innerHeight - frameSize.height * frameScale}, zorder::kListMark);
     frame->setScale(frameScale);
     pushSwitch = eng::Sprite::create(pushWanted() ? kPushOn : kPushOff);
     pushSwitch->setScale(k);
     pushSwitch->setPosition(frame->getPosition() + eng::Vec2(W / 2 - pushSwitch->getContentSize().width * k, 0));
-    inner->addChild(pushSwitch, kPartZ);
+    inner->addChild(pushSwitch, zorder::kListMark);
     SmartButton* pushArea = tile(inner, kPushOn, pushSwitch->getPosition(), on(&GameScene::pushBtnCallback));
     pushArea->setOpacity(0);
-    SmartButton* sibling = hub_nodes::button("other/app_ads.png", "other/app_ads.png", on(&GameScene::vmBtnCallback));
+    SmartButton* sibling = nodes::button("other/app_ads.png", "other/app_ads.png", on(&GameScene::vmBtnCallback));
     sibling->setPosition(frame->getPosition() -
                          eng::Vec2(0, pushSwitch->getContentSize().height * k / 2 + bannerSize.height / 2 + 20));
-    inner->addChild(sibling, kPartZ);
+    inner->addChild(sibling, zorder::kListMark);
 
     gridLine(otherNode, {C.x, share->getPositionY() - h / 2}, W, 1);
     gridLine(otherNode, {C.x, mail->getPositionY() - h / 2}, W, 1);

@@ -14,20 +14,15 @@
 #include "engine/widgets/label_atlas.h"
 #include "engine/widgets/layout.h"
 #include "engine/widgets/scroll_view.h"
-#include "screens/home/hub_nodes.h"
 #include "screens/home/hub_texts.h"
 #include "screens/home/talk_list_rules.h"
 #include "screens/talk/talk_layer.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kContentZ = 3005;
-constexpr int kBackgroundZ = 3001;
-constexpr int kRowButtonZ = 3004;
-constexpr int kRowPartZ = 3006;
-constexpr int kRowMarkZ = 3007;
-constexpr int kChatZ = 3020;
 constexpr float kListBottom = 185;
 constexpr float kChatSlideSeconds = 0.15f;
 constexpr const char* kRowOff = "talk/talk_friend_off.png";
@@ -53,14 +48,14 @@ float rowY(const RowFrame& frame, int row) {
 
 // The row button and the line under it; the row's parts are placed on the button's y.
 SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallback onClick) {
-    SmartButton* button = hub_nodes::button(kRowOff, kRowOn, std::move(onClick));
+    SmartButton* button = nodes::button(kRowOff, kRowOn, std::move(onClick));
     button->setPosition(Game::SCREEN_CENTER.x, rowY(frame, row));
-    frame.list->addChild(button, kRowButtonZ);
+    frame.list->addChild(button, zorder::kListRow);
     auto* line = eng::Sprite::create(kRowLine);
     const float lineWidth = line->getContentSize().width;
     line->setScaleX(lineWidth > 0 ? static_cast<float>(static_cast<int>(frame.width / lineWidth)) : 1);
     line->setPosition(button->getPosition() - eng::Vec2(0, button->getContentSize().height / 2));
-    frame.list->addChild(line, kRowPartZ);
+    frame.list->addChild(line, zorder::kListText);
     return button;
 }
 
@@ -71,10 +66,10 @@ eng::Label* rowPartner(const RowFrame& frame, float y, const std::string& icon, 
     auto* picture = eng::Sprite::create(icon);
     const float iconWidth = picture->getContentSize().width;
     picture->setPosition(iconWidth / 2 + 10, y);
-    list->addChild(picture, kRowPartZ);
+    list->addChild(picture, zorder::kListText);
     const eng::Vec2 namePosition = picture->getPosition() + eng::Vec2(iconWidth / 2 + 10, 0);
-    hub_nodes::label(list, name, kNameSize, hub_nodes::kBlack, {0, 0}, namePosition, kRowPartZ);
-    eng::Label* text = hub_nodes::label(list, preview, kPreviewSize, hub_nodes::kGray, {0, 1}, namePosition, kRowPartZ);
+    nodes::label(list, name, kNameSize, nodes::kBlack, {0, 0}, namePosition, zorder::kListText);
+    eng::Label* text = nodes::label(list, preview, kPreviewSize, nodes::kGray, {0, 1}, namePosition, zorder::kListText);
     text->setDimensions(frame.width - 250, 50);
     text->setLineSpacing(kPreviewLineSpacing);
     return text;
@@ -97,8 +92,8 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
 
     talkNode = eng::Node::create();
     talkNode->setVisible(currentTab == TalkTab);
-    addChild(talkNode, kContentZ);
-    auto* background = hub_nodes::sprite(talkNode, "home/home_friend_off.png", C, kBackgroundZ);
+    addChild(talkNode, zorder::kTabContent);
+    auto* background = nodes::sprite(talkNode, "home/home_friend_off.png", C, zorder::kTabBackground);
     const float backgroundHeight = background->getContentSize().height;
     background->setScaleY(backgroundHeight > 0 ? H / backgroundHeight : 1);
 
@@ -113,7 +108,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     const int count = game->contCount;
     const float viewHeight = headerBottom - kListBottom;
     const RowFrame frame{eng::ui::ScrollView::create(), talk_list::innerHeight(count, videoOffered, viewHeight),
-                         hub_nodes::pictureSize(kRowOff).height, W};
+                         nodes::pictureSize(kRowOff).height, W};
     talkScroll = frame.list;
     talkScroll->setDirection(eng::ui::ScrollView::Direction::Vertical);
     talkScroll->setContentSize({W, viewHeight});
@@ -122,7 +117,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     talkScroll->setPosition(C.x, kListBottom);
     talkScroll->setBounceEnabled(false);
     talkScroll->setSwallowTouches(false);
-    talkNode->addChild(talkScroll, kContentZ);
+    talkNode->addChild(talkScroll, zorder::kTabContent);
 
     int64_t stamps[kSlots];
     for (int i = 0; i < kSlots; ++i) stamps[i] = talk_list::recencyStamp(*conversations[i]);
@@ -141,7 +136,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
                        hub_text::kVideoTeaser);
             auto* movie = eng::Sprite::create("video/btn_movie.png");
             movie->setPosition(W - 30 - movie->getContentSize().width / 2, button->getPositionY());
-            talkScroll->addChild(movie, kRowMarkZ);
+            talkScroll->addChild(movie, zorder::kListMark);
             offerPlaced = true;
             continue;
         }
@@ -162,12 +157,12 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
         rowBadge[made] = eng::Sprite::create(kRowBadge);
         rowBadge[made]->setPosition(W - 30 - rowBadge[made]->getContentSize().width / 2, y);
         rowBadge[made]->setVisible(false);
-        talkScroll->addChild(rowBadge[made], kRowMarkZ);
+        talkScroll->addChild(rowBadge[made], zorder::kListMark);
         rowBadgeCount[made] = eng::LabelAtlas::create("0", kDigits, kDigitWidth, kDigitHeight, '0');
         rowBadgeCount[made]->setAnchorPoint({0.5f, 0.5f});
         rowBadgeCount[made]->setPosition(rowBadge[made]->getPosition());
         rowBadgeCount[made]->setVisible(false);
-        talkScroll->addChild(rowBadgeCount[made], kRowMarkZ);
+        talkScroll->addChild(rowBadgeCount[made], zorder::kListMark);
         rowSlot[made++] = slot;
         ++r;
     }
@@ -218,7 +213,7 @@ void GameScene::talkBtnCallback(eng::Ref*, int value) {
     const int c = game->appearOrder[value - 1];
     chat->init(c + 1, shortNames[c], conversations[value - 1]);
     chatLayer = chat;
-    addChild(chat, kChatZ);
+    addChild(chat, zorder::kChatScreen);
     const eng::Vec2 home = chat->getPosition();
     chat->runAction(eng::Sequence::create(eng::Hide::create(), eng::MoveBy::create(0, {Game::SCREEN_SIZE.x, 0}),
                                           eng::Show::create(), eng::MoveTo::create(kChatSlideSeconds, home),

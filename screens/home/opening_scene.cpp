@@ -1,30 +1,25 @@
 // Onboarding; see opening_scene.h.
 #include "screens/home/opening_scene.h"
 
-#include <cstdio>
-
 #include "ads/ads_manager.h"
 #include "app/game.h"
 #include "conversation/content_library.h"
-#include "engine/base/clock.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "engine/widgets/label.h"
 #include "screens/home/ad_calls.h"
 #include "screens/home/game_scene.h"
-#include "screens/home/hub_nodes.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "ui/first_start.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kContainerZ = 3000;
-constexpr int kBackgroundZ = 3000;
-constexpr int kPartZ = 3001;
-constexpr int kMarkerZ = 3002;
-constexpr int kNoteZ = 3006;
 constexpr float kBackdropHeight = 1136;
 constexpr float kSlideSeconds = 0.15f;
 constexpr eng::Color4B kRed{255, 0, 0, 255};
@@ -44,16 +39,6 @@ constexpr const char* kMaleOff = "opening/start_icon_M_off.png";
 constexpr const char* kMaleOn = "opening/start_icon_M_on.png";
 
 DataManager& data() { return *DataManager::getInstance(); }
-
-std::string calendarText(const char* format, const std::tm& t, bool withTime) {
-    char text[32];
-    if (withTime)
-        std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                      t.tm_sec);
-    else
-        std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    return text;
-}
 
 }  // namespace
 
@@ -81,28 +66,28 @@ bool OpeningScene::init() {
 void OpeningScene::update(float delta) { ad_calls::update(delta, this); }
 
 void OpeningScene::setupOpeningNode() {
-    using hub_nodes::sprite;
+    using nodes::sprite;
     const eng::Vec2 C = Game::SCREEN_CENTER;
     container = eng::Node::create();
-    addChild(container, kContainerZ);
+    addChild(container, zorder::kScreenBase);
 
-    eng::Sprite* background = sprite(container, "opening/start_pg.png", C, kBackgroundZ);
+    eng::Sprite* background = sprite(container, "opening/start_pg.png", C, zorder::kScreenBase);
     background->setScale((Game::SCREEN_SIZE.y - kBackdropHeight) / kBackdropHeight + 1);
-    eng::Sprite* frame = sprite(container, "opening/frame_top2.png", C, kPartZ);
+    eng::Sprite* frame = sprite(container, "opening/frame_top2.png", C, zorder::kTabBackground);
     const eng::Size frameSize = frame->getContentSize();
-    eng::Sprite* logo =
-        sprite(container, "opening/2rogo.png", frame->getPosition() + eng::Vec2(0, frameSize.height / 2), kPartZ);
+    eng::Sprite* logo = sprite(container, "opening/2rogo.png",
+                               frame->getPosition() + eng::Vec2(0, frameSize.height / 2), zorder::kTabBackground);
     const float logoHeight = logo->getContentSize().height;
 
-    SmartButton* confirm = hub_nodes::button("opening/btn_top_on.png", "opening/btn_top_off.png",
-                                             [this](eng::Ref* sender) { confirmBtnCallback(sender); });
+    SmartButton* confirm = nodes::button("opening/btn_top_on.png", "opening/btn_top_off.png",
+                                         [this](eng::Ref* sender) { confirmBtnCallback(sender); });
     confirm->setPosition(frame->getPosition() -
                          eng::Vec2(0, frameSize.height / 2 + 20 + confirm->getContentSize().height / 2));
-    container->addChild(confirm, kPartZ);
+    container->addChild(confirm, zorder::kTabBackground);
 
     const eng::Size boxSize{456, 65};
     nameBox = eng::ui::EditBox::create(boxSize, "opening/frame_top_name.png");
-    nameBox->setFont(hub_nodes::kFont, 25);
+    nameBox->setFont(fonts::kRegular, 25);
     nameBox->setFontColor(eng::Color3B::black());
     nameBox->setPlaceHolder(kPlaceholder);
     nameBox->setPlaceholderFontColor(eng::Color3B{166, 166, 166});
@@ -112,30 +97,30 @@ void OpeningScene::setupOpeningNode() {
     nameBox->setReturnType(eng::ui::EditBox::KeyboardReturnType::Done);
     nameBox->setDelegate(this);
     nameBox->setPosition(logo->getPosition() - eng::Vec2(0, boxSize.height / 2 + 50 + logoHeight / 2));
-    container->addChild(nameBox, kPartZ);
+    container->addChild(nameBox, zorder::kTabBackground);
 
-    SmartButton* female = hub_nodes::button(kFemaleOff, kFemaleOn, [this](eng::Ref* s) { genderCallback(s, "F"); });
+    SmartButton* female = nodes::button(kFemaleOff, kFemaleOn, [this](eng::Ref* s) { genderCallback(s, "F"); });
     const eng::Size genderSize = female->getContentSize();
     female->setPosition(nameBox->getPosition() -
                         eng::Vec2(genderSize.width / 2 + 30, boxSize.height / 2 + 50 + genderSize.height / 2));
-    container->addChild(female, kPartZ);
-    SmartButton* male = hub_nodes::button(kMaleOff, kMaleOn, [this](eng::Ref* s) { genderCallback(s, "M"); });
+    container->addChild(female, zorder::kTabBackground);
+    SmartButton* male = nodes::button(kMaleOff, kMaleOn, [this](eng::Ref* s) { genderCallback(s, "M"); });
     male->setPosition(female->getPosition() + eng::Vec2(genderSize.width + 60, 0));
-    container->addChild(male, kPartZ);
-    femaleMarker = sprite(container, kFemaleOff, female->getPosition(), kMarkerZ);
-    maleMarker = sprite(container, kMaleOff, male->getPosition(), kMarkerZ);
+    container->addChild(male, zorder::kTabBackground);
+    femaleMarker = sprite(container, kFemaleOff, female->getPosition(), zorder::kMarker);
+    maleMarker = sprite(container, kMaleOff, male->getPosition(), zorder::kMarker);
 
     const eng::Vec2 captionOffset(0, genderSize.height / 2 + 10);
-    hub_nodes::label(container, kFemaleCaption, 20, hub_nodes::kBlack, {0.5f, 1}, female->getPosition() - captionOffset,
-                     kPartZ);
-    eng::Label* maleCaption = hub_nodes::label(container, kMaleCaption, 20, hub_nodes::kBlack, {0.5f, 1},
-                                               male->getPosition() - captionOffset, kPartZ);
-    eng::Label* note =
-        hub_nodes::label(container, kNote, 20, hub_nodes::kBlack, {0, 1},
-                         {frame->getPositionX() - frameSize.width / 2 + 25, maleCaption->getPositionY() - 35}, kNoteZ);
+    nodes::label(container, kFemaleCaption, 20, nodes::kBlack, {0.5f, 1}, female->getPosition() - captionOffset,
+                 zorder::kTabBackground);
+    eng::Label* maleCaption = nodes::label(container, kMaleCaption, 20, nodes::kBlack, {0.5f, 1},
+                                           male->getPosition() - captionOffset, zorder::kTabBackground);
+    eng::Label* note = nodes::label(
+        container, kNote, 20, nodes::kBlack, {0, 1},
+        {frame->getPositionX() - frameSize.width / 2 + 25, maleCaption->getPositionY() - 35}, zorder::kListText);
     note->setDimensions(frameSize.width - 50, 60);
-    messageLabel = hub_nodes::label(container, "", 20, kRed, {0.5f, 0},
-                                    nameBox->getPosition() + eng::Vec2(0, boxSize.height / 2 + 10), kPartZ);
+    messageLabel = nodes::label(container, "", 20, kRed, {0.5f, 0},
+                                nameBox->getPosition() + eng::Vec2(0, boxSize.height / 2 + 10), zorder::kTabBackground);
 }
 
 void OpeningScene::genderCallback(eng::Ref*, const std::string& gender) {
@@ -155,21 +140,9 @@ void OpeningScene::confirmBtnCallback(eng::Ref*) {
         messageLabel->setString(kEnterName);
         return;
     }
-    data().saveData(keys::isFirstTime(), false, true);
-    // One reading of the clock, so the calendar and epoch forms name the same second.
-    const int64_t nowEpoch = eng::Clock::instance().now();
-    const std::tm now = eng::Clock::localTime(nowEpoch);
-    data().saveData(keys::startDate(), calendarText("%04d/%02d/%02d", now, false), true);
-    const std::string calendar = calendarText("%04d%02d%02d%02d%02d%02d", now, true);
-    const std::string epoch = std::to_string(static_cast<long>(nowEpoch));
-    data().saveData(keys::canShow(), false, true);
     const std::string gender = selectedGender == 1 ? "M" : "F";
-    data().saveData(keys::firstPlayTime(gender), epoch, true);
-    data().saveData(keys::firstPlayGender(gender), true, true);
-    data().saveData(keys::startTime(gender), calendar, true);
-    data().saveData(keys::myname(), playerName, true);
+    saveFirstStart(gender, playerName);
     Game::getInstance()->gender = gender;
-    data().saveData(keys::gender(), gender, true);
     eng::Director::instance().replaceScene(eng::TransitionSlideInL::create(kSlideSeconds, GameScene::scene(0)));
 }
 

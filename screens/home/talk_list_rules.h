@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "conversation/content_library.h"
+
 class messageManager;
 
 namespace talk_list {
 
-inline constexpr int kSlots = 10;
+inline constexpr int kSlots = ContentLibrary::kPartners;
 inline constexpr int kRowPitch = 118;
 // Rows left free for the web-view ads.
 inline constexpr int kAdRows[] = {1, 5, 9};

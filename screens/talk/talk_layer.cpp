@@ -22,15 +22,13 @@
 #include "screens/talk/talk_parts.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kFrameZ = 3005;
-constexpr int kWallpaperZ = 3004;
-constexpr int kBarZ = 3006;
-constexpr int kGaugeZ = 3007;
-constexpr int kEndHeartButtonZ = 3010;
 constexpr float kCloseSeconds = 0.15f;
 constexpr float kSwipeCloseSeconds = 0.3f;
 constexpr float kSwipeReturnSeconds = 0.1f;
@@ -78,7 +76,7 @@ void TalkLayer::setuptalkNode() {
     const float statusBar = CommonFunction::getInstance()->getStatusBar();
 
     chatFrame = eng::Node::create();
-    addChild(chatFrame, kFrameZ);
+    addChild(chatFrame, zorder::kChatFrame);
 
     // Unlike the rest of the screen this picture asks for "M" itself: a code
     // that is neither "F" nor "M" gets the male partners' wallpaper.
@@ -86,70 +84,70 @@ void TalkLayer::setuptalkNode() {
     const std::string wallpaper = talk::format(
         playerIsMale ? "TL/TL_wallimages/profile_tl_bg_F_%02d.png" : "TL/TL_wallimages/profile_tl_bg_M_%02d.png",
         characterNumber);
-    SmartButton* wall = talk::button(wallpaper, [this](eng::Ref* s) { massageBtnCallback(s, 0); });
+    SmartButton* wall = nodes::button(wallpaper, [this](eng::Ref* s) { massageBtnCallback(s, 0); });
     wall->setPosition(centre);
-    chatFrame->addChild(wall, kWallpaperZ);
+    chatFrame->addChild(wall, zorder::kChatWallpaper);
 
-    eng::Sprite* statusBackdrop = talk::sprite("home/header_bg.png");
+    eng::Sprite* statusBackdrop = nodes::sprite("home/header_bg.png");
     const float headerH = statusBackdrop->getContentSize().height;
     if (headerH > 0) statusBackdrop->setScaleY(2 * statusBar / headerH);
     statusBackdrop->setPosition(centre.x, size.y - statusBar);
-    chatFrame->addChild(statusBackdrop, kBarZ);
+    chatFrame->addChild(statusBackdrop, zorder::kChatPanel);
 
-    eng::Sprite* header = talk::sprite("home/header_bg.png");
+    eng::Sprite* header = nodes::sprite("home/header_bg.png");
     header->setPosition(centre.x, size.y - headerH / 2 - statusBar);
-    chatFrame->addChild(header, kBarZ);
+    chatFrame->addChild(header, zorder::kChatPanel);
 
-    SmartButton* back = talk::button("talk/btn_back.png", [this](eng::Ref* s) { closeBtnCallback(s, 0); });
+    SmartButton* back = nodes::button("talk/btn_back.png", [this](eng::Ref* s) { closeBtnCallback(s, 0); });
     back->setPosition(40, header->getPositionY());
-    chatFrame->addChild(back, kBarZ);
+    chatFrame->addChild(back, zorder::kChatPanel);
 
-    eng::Label* name = talk::label(partnerName, talk::kFontW6, 25);
+    eng::Label* name = nodes::label(partnerName, fonts::kBold, 25);
     name->setAnchorPoint({0.5f, 0.5f});
     name->setPosition(header->getPosition() - eng::Vec2{0, 8});
-    chatFrame->addChild(name, kBarZ);
+    chatFrame->addChild(name, zorder::kChatPanel);
 
-    eng::Sprite* footer = talk::sprite("footer/footer_bg.png");
+    eng::Sprite* footer = nodes::sprite("footer/footer_bg.png");
     footer->setPosition(centre.x, footer->getContentSize().height / 2);
-    chatFrame->addChild(footer, kBarZ);
+    chatFrame->addChild(footer, zorder::kChatPanel);
 
-    messageButton = talk::button("TL/TL_massage_off.png", "TL/TL_massage_on.png",
-                                 [this](eng::Ref* s) { massageBtnCallback(s, 1); });
+    messageButton = nodes::button("TL/TL_massage_off.png", "TL/TL_massage_on.png",
+                                  [this](eng::Ref* s) { massageBtnCallback(s, 1); });
     messageButton->setPosition(footer->getPosition() + eng::Vec2{-2, 45});
-    chatFrame->addChild(messageButton, kBarZ);
+    chatFrame->addChild(messageButton, zorder::kChatPanel);
 
-    heartFrame = talk::sprite("TL/tl_hart_frame.png");
+    heartFrame = nodes::sprite("TL/tl_hart_frame.png");
     heartFrame->setPosition(size.x - 50 - heartFrame->getContentSize().width / 2, header->getPositionY() - headerH / 2);
-    chatFrame->addChild(heartFrame, kBarZ);
+    chatFrame->addChild(heartFrame, zorder::kChatPanel);
 
-    heartBar = eng::ProgressTimer::create(talk::sprite("TL/tl_hart_max.png"));
+    heartBar = eng::ProgressTimer::create(nodes::sprite("TL/tl_hart_max.png"));
     heartBar->setType(eng::ProgressTimer::Type::Bar);
     heartBar->setMidpoint({0, 0});
     heartBar->setBarChangeRate({0, 1});
     heartBar->setPercentage(0);
     heartBar->setPosition(heartFrame->getPosition());
-    chatFrame->addChild(heartBar, kGaugeZ);
+    chatFrame->addChild(heartBar, zorder::kChatOverlay);
 
-    heartLabel = talk::label(talk::motionText(conversation->motion), talk::kFontW3, 25);
+    heartLabel = nodes::label(talk::motionText(conversation->motion), fonts::kRegular, 25);
     heartLabel->setAnchorPoint({0.5f, 0.5f});
     heartLabel->setPosition(heartFrame->getPosition());
-    chatFrame->addChild(heartLabel, kGaugeZ);
+    chatFrame->addChild(heartLabel, zorder::kChatOverlay);
     // The gauge shows the sad picture from the first frame when the chat opens at low affection.
     showMotion();
 
-    endHeart = talk::sprite("TL/tl_hart_frame.png");
+    endHeart = nodes::sprite("TL/tl_hart_frame.png");
     endHeart->setVisible(false);
     endHeart->setPosition(heartFrame->getPosition());
     auto* beat = eng::Animate::create(
         eng::Animation::create({"TL/tl_hart_ED_01.png", "TL/tl_hart_ED_02.png", "TL/tl_hart_ED_03.png"}, 0.1f));
     beat->setRestoreOriginalFrame(true);
     endHeart->runAction(eng::RepeatForever::create(beat));
-    chatFrame->addChild(endHeart, kGaugeZ);
+    chatFrame->addChild(endHeart, zorder::kChatOverlay);
 
-    SmartButton* endHeartButton = talk::button("TL/tl_hart_ED_01.png", [this](eng::Ref* s) { endBtnCallback(s, 0); });
+    SmartButton* endHeartButton = nodes::button("TL/tl_hart_ED_01.png", [this](eng::Ref* s) { endBtnCallback(s, 0); });
     const eng::Size endSize = endHeart->getContentSize();
     endHeartButton->setPosition(endSize.width / 2, endSize.height / 2);
-    endHeart->addChild(endHeartButton, kEndHeartButtonZ);
+    endHeart->addChild(endHeartButton, zorder::kChatTop);
 
     setupScrollView(false);
 }
@@ -245,7 +243,7 @@ void TalkLayer::rebuildAndScroll() {
 
 void TalkLayer::showMotion() {
     const int motion = conversation->motion;
-    heartBar->setSprite(talk::sprite(motion > 49 ? "TL/tl_hart_max.png" : "TL/tl_hart_M_max.png"));
+    heartBar->setSprite(nodes::sprite(motion > 49 ? "TL/tl_hart_max.png" : "TL/tl_hart_M_max.png"));
     heartLabel->setString(talk::motionText(motion));
 }
 

@@ -20,12 +20,13 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "ui/click_blocker.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kMailZ = 3007;
-constexpr int kRowZ = 3008;
 constexpr float kRowStep = 140;
 constexpr float kExchangeHeight = 280;
 constexpr float kFirstRowTop = 75;
@@ -40,8 +41,8 @@ void hideUntil(eng::Node* node, float seconds) {
 }
 
 eng::Label* mailText(const std::string& text, const std::string& boxPicture) {
-    const eng::Size box = talk::sprite(boxPicture)->getContentSize();
-    eng::Label* label = talk::label(text, talk::kFontW3, kMailFontSize, {box.width - 50, box.height - 20});
+    const eng::Size box = nodes::sprite(boxPicture)->getContentSize();
+    eng::Label* label = nodes::label(text, fonts::kRegular, kMailFontSize, {box.width - 50, box.height - 20});
     label->setAnchorPoint({0.5f, 0.5f});
     label->setTextColor({0, 0, 0});
     label->setAlignment(eng::TextHAlignment::Left, eng::TextVAlignment::Center);
@@ -61,27 +62,27 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
     } else {
         if (mailLayer) mailLayer->removeFromParent(true);
         mailLayer = eng::Node::create();
-        chatFrame->addChild(mailLayer, kMailZ);
+        chatFrame->addChild(mailLayer, zorder::kChatOverlay);
     }
-    mailLayer->addChild(createClickBlocker("profile/bg_blackout.png"), kMailZ);
+    mailLayer->addChild(createClickBlocker("profile/bg_blackout.png"), zorder::kChatOverlay);
 
-    eng::Sprite* frame = talk::sprite("mail/prpfile_frame_01.png");
+    eng::Sprite* frame = nodes::sprite("mail/prpfile_frame_01.png");
     const eng::Size frameSize = frame->getContentSize();
     frame->setPosition(centre + eng::Vec2{0, 100});
-    mailLayer->addChild(frame, kMailZ);
+    mailLayer->addChild(frame, zorder::kChatOverlay);
 
     eng::Sprite* header =
-        talk::sprite(talk::format(female ? "mail/mail_header_M_%s.png" : "mail/mail_header_F_%s.png", icon));
+        nodes::sprite(talk::format(female ? "mail/mail_header_M_%s.png" : "mail/mail_header_F_%s.png", icon));
     const eng::Size headerSize = header->getContentSize();
     header->setPosition(frame->getPosition() + eng::Vec2{0, frameSize.height / 2 - headerSize.height / 2});
-    mailLayer->addChild(header, kMailZ);
+    mailLayer->addChild(header, zorder::kChatOverlay);
     if (frameSize.width > 0) frame->setScaleX((headerSize.width - frameSize.width) / frameSize.width + 1);
 
-    mailCloseButton = talk::button("mail/mail_close.png", [this](eng::Ref* s) { closeBtnCallback(s, 1); });
+    mailCloseButton = nodes::button("mail/mail_close.png", [this](eng::Ref* s) { closeBtnCallback(s, 1); });
     mailCloseButton->setPosition(header->getPosition() +
                                  eng::Vec2{headerSize.width / 2 - 30, headerSize.height / 2 - 30});
     mailCloseButton->setColor({0, 0, 0});
-    mailLayer->addChild(mailCloseButton, kMailZ);
+    mailLayer->addChild(mailCloseButton, zorder::kChatOverlay);
 
     const int exchanges = std::atoi(talk.getMData("Mailed", j).c_str());
     const int noLastReply = std::atoi(talk.getMData("Qend", j).c_str()) == 0 ? 1 : 0;
@@ -98,7 +99,7 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
     mailView->setPosition(centre.x, frame->getPositionY() - frameSize.height / 2);
     mailView->setBounceEnabled(false);
     mailView->setSwallowTouches(false);
-    mailLayer->addChild(mailView, kRowZ);
+    mailLayer->addChild(mailView, zorder::kChatOverlayRows);
 
     const bool unread =
         !DataManager::getInstance()->loadData(keys::mailReaded(game->gender, characterNumber - 1, j), false, true);
@@ -115,8 +116,8 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
         std::array<eng::Node*, 3> parts{};
         if (row % 2 == 0) {
             SmartButton* sender =
-                talk::button(talk::format(female ? "mail/mail_icon_M_%s.png" : "mail/mail_icon_F_%s.png", icon),
-                             [this](eng::Ref* s) { iconBtnCallback(s); });
+                nodes::button(talk::format(female ? "mail/mail_icon_M_%s.png" : "mail/mail_icon_F_%s.png", icon),
+                              [this](eng::Ref* s) { iconBtnCallback(s); });
             const float iconW = sender->getContentSize().width;
             sender->setPosition(iconW / 2 + 10, y);
             eng::Label* text = mailText(talk.getMQ(line, j), "mail/frame_mail_3.png");
@@ -130,7 +131,7 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
                 extra += 30;
             }
             sender->setPositionY(sender->getPositionY() - static_cast<float>(extra));
-            eng::Sprite* bubble = talk::sprite(bubblePicture);
+            eng::Sprite* bubble = nodes::sprite(bubblePicture);
             bubble->setPosition(sender->getPosition() +
                                 eng::Vec2{iconW / 2 + 10 + bubble->getContentSize().width / 2, 0});
             text->setPosition(bubble->getPosition());
@@ -143,15 +144,15 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
                 bubblePicture = "mail/frame_mail_re_2.png";
                 extra += 15;
             }
-            eng::Sprite* bubble = talk::sprite(bubblePicture);
+            eng::Sprite* bubble = nodes::sprite(bubblePicture);
             const float bubbleW = bubble->getContentSize().width;
             bubble->setPosition(headerSize.width - 30 - bubbleW / 2, y - static_cast<float>(extra));
-            eng::Sprite* mark = talk::sprite("mail/reply.png");
+            eng::Sprite* mark = nodes::sprite("mail/reply.png");
             mark->setPosition(bubble->getPosition() - eng::Vec2{bubbleW / 2 + 50, 0});
             text->setPosition(bubble->getPosition());
             parts = {bubble, mark, text};
         }
-        for (eng::Node* part : parts) mailView->addChild(part, kRowZ);
+        for (eng::Node* part : parts) mailView->addChild(part, zorder::kChatOverlayRows);
         if (unread) revealRow(parts, row, rows);
     }
     // A mail without exchanges has no last row to wait for: it is readable at once.

@@ -1,31 +1,9 @@
-// Builders shared by the chat screen's files; see talk_parts.h.
+// Texts shared by the chat screen's files; see talk_parts.h.
 #include "screens/talk/talk_parts.h"
 
 #include <cstdio>
 
-#include "engine/scene/sprite.h"
-#include "engine/widgets/label.h"
-#include "ui/smart_button.h"
-
 namespace talk {
-
-eng::Sprite* sprite(const std::string& picture) { return eng::Sprite::create(picture); }
-
-SmartButton* button(const std::string& picture, eng::ui::Widget::ClickCallback onClick) {
-    return button(picture, picture, std::move(onClick));
-}
-
-SmartButton* button(const std::string& normal, const std::string& pressed, eng::ui::Widget::ClickCallback onClick) {
-    SmartButton* b = SmartButton::create(normal, pressed, "", eng::ui::Widget::TextureResType::Local);
-    // A missing picture is a packaging error; an empty button keeps the layout going.
-    if (!b) b = SmartButton::create();
-    b->addClickEventListener(std::move(onClick));
-    return b;
-}
-
-eng::Label* label(const std::string& text, const char* font, float size, eng::Size box) {
-    return eng::Label::createWithTTF(text, font, size, box);
-}
 
 std::string format(const char* pattern, int value) {
     char text[96];

@@ -1,10 +1,6 @@
-// Small builders the chat screen's files share: pictures, buttons and labels
-// made the way every part of the screen makes them, and the texts the
-// transcript and the mail derive from conversation data.
+// The texts the chat screen's files derive from conversation data (its
+// nodes come from ui/nodes.h).
 //
-//   auto* bubble = talk::sprite("TL/tl_fukidashi_1.png");
-//   auto* icon = talk::button("talk/talk_icon/talk_icon_F_01.png", [this](eng::Ref* s) { iconBtnCallback(s); });
-//   auto* text = talk::label("hello", talk::kFontW3, 27, {340, 1000});
 //   std::string hhmm = talk::clockText(20240131093000);   // "09 : 30"
 #pragma once
 
@@ -12,25 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/geometry.h"
-#include "engine/widgets/widget.h"
-
-namespace eng {
-class Label;
-class Sprite;
-}  // namespace eng
-class SmartButton;
-
 namespace talk {
-
-inline constexpr const char* kFontW3 = "fonts/HiraProW3.otf";
-inline constexpr const char* kFontW6 = "fonts/Hiragino Kaku Gothic ProN W6.otf";
-
-eng::Sprite* sprite(const std::string& picture);
-// Normal and pressed picture the same, no disabled picture; the click runs onClick.
-SmartButton* button(const std::string& picture, eng::ui::Widget::ClickCallback onClick);
-SmartButton* button(const std::string& normal, const std::string& pressed, eng::ui::Widget::ClickCallback onClick);
-eng::Label* label(const std::string& text, const char* font, float size, eng::Size box = {0, 0});
 
 // printf-style formatting into a std::string.
 std::string format(const char* pattern, int value);

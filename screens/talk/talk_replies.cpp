@@ -15,12 +15,13 @@
 #include "engine/widgets/scroll_view.h"
 #include "screens/talk/talk_layer.h"
 #include "screens/talk/talk_parts.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kPanelZ = 3006;
-constexpr int kHeartZ = 3007;
 constexpr float kPanelOpenViewY = 440;
 constexpr float kPanelOpenViewCut = 590;
 constexpr float kPanelClosedViewY = 185;
@@ -86,35 +87,35 @@ void TalkLayer::massageBtnCallback(eng::Ref*, int value) {
 void TalkLayer::setuptalkchooseNode() {
     const eng::Vec2 centre = Game::SCREEN_CENTER;
     choicePanel = eng::Node::create();
-    chatFrame->addChild(choicePanel, kPanelZ);
+    chatFrame->addChild(choicePanel, zorder::kChatPanel);
 
-    SmartButton* backdrop = talk::button("TL/TL_massage_footer.png", [this](eng::Ref* s) { coverBtnCallback(s); });
+    SmartButton* backdrop = nodes::button("TL/TL_massage_footer.png", [this](eng::Ref* s) { coverBtnCallback(s); });
     const float panelH = backdrop->getContentSize().height;
     backdrop->setPosition(centre.x, panelH / 2);
-    choicePanel->addChild(backdrop, kPanelZ);
+    choicePanel->addChild(backdrop, zorder::kChatPanel);
 
     for (int i = 0; i < 3; ++i) {
-        SmartButton* choice = talk::button("TL/TL_massage_ques.jpg", "TL/TL_massage_anser.jpg",
-                                           [this, i](eng::Ref* s) { massageBtnCallback(s, i + 2); });
+        SmartButton* choice = nodes::button("TL/TL_massage_ques.jpg", "TL/TL_massage_anser.jpg",
+                                            [this, i](eng::Ref* s) { massageBtnCallback(s, i + 2); });
         const eng::Size choiceSize = choice->getContentSize();
         const float dy = panelH / 2 - 11 - kChoiceGaps[i] - choiceSize.height * (static_cast<float>(i) + 0.5f);
         choice->setPosition(backdrop->getPosition() + eng::Vec2{0, dy});
-        choicePanel->addChild(choice, kPanelZ);
+        choicePanel->addChild(choice, zorder::kChatPanel);
 
-        eng::Label* text = talk::label(conversation->getA(i), talk::kFontW3, 20, {choiceSize.width - 50, 70});
+        eng::Label* text = nodes::label(conversation->getA(i), fonts::kRegular, 20, {choiceSize.width - 50, 70});
         text->setTextColor({0, 0, 0});
         text->setAlignment(eng::TextHAlignment::Left, eng::TextVAlignment::Center);
         text->setAnchorPoint({0, 0.5f});
         text->setPosition(choice->getPositionX() - choiceSize.width / 2 + 30, choice->getPositionY());
-        choicePanel->addChild(text, kPanelZ);
+        choicePanel->addChild(text, zorder::kChatPanel);
     }
 }
 
 void TalkLayer::processReply(int kind) {
-    eng::Sprite* heart = talk::sprite("TL/tl_hart_frame.png");
+    eng::Sprite* heart = nodes::sprite("TL/tl_hart_frame.png");
     heart->setPosition(heartFrame->getPosition());
     heart->setOpacity(kHeartOpacity);
-    chatFrame->addChild(heart, kHeartZ);
+    chatFrame->addChild(heart, zorder::kChatOverlay);
     const char* pattern = kind < 0 ? "TL/tl_hart_M_%d.png" : "TL/tl_hart_P_%d.png";
     auto* beat = eng::Animate::create(eng::Animation::create(
         {talk::format(pattern, 1), talk::format(pattern, 2), talk::format(pattern, 3)}, kHeartFrameSeconds));

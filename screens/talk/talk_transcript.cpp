@@ -17,12 +17,13 @@
 #include "platform/common_function.h"
 #include "screens/talk/talk_layer.h"
 #include "screens/talk/talk_parts.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/z_order.h"
 
 namespace {
 
-constexpr int kRowZ = 3005;
-constexpr int kEffectZ = 3007;
 constexpr float kRowHeight = 120;
 constexpr float kQuestionHeight = 240;  // a question and its reply
 constexpr float kMailRowShift = 240;
@@ -43,7 +44,7 @@ int toInt(const std::string& text) { return std::atoi(text.c_str()); }
 
 // How many bytes of kana fit on one bubble line.
 int measureBytesPerLine() {
-    eng::Label* probe = talk::label("", talk::kFontW3, kBubbleFontSize, {340, 157});
+    eng::Label* probe = nodes::label("", fonts::kRegular, kBubbleFontSize, {340, 157});
     std::string text;
     for (int letters = 0; probe->getStringNumLines() <= 1 && letters < kMaxMeasureLetters; ++letters) {
         text += "あ";
@@ -90,7 +91,7 @@ private:
     bool female() const { return s_.game && s_.game->gender == "F"; }
     float offset() const { return extra_ + rowOffsetBase_; }
     float y(int k) const { return innerH_ - kTopMargin - static_cast<float>(k - skipped_) * kRowHeight - offset(); }
-    void add(eng::Node* node, int z = kRowZ) { view_.addChild(node, z); }
+    void add(eng::Node* node, int z = zorder::kChatFrame) { view_.addChild(node, z); }
 
     void sizeView() {
         const float statusBar = CommonFunction::getInstance()->getStatusBar();
@@ -130,7 +131,7 @@ private:
             talk::format(female() ? "talk/talk_icon/talk_icon_M_%02d.png" : "talk/talk_icon/talk_icon_F_%02d.png",
                          s_.characterNumber);
         TalkLayer* screen = &s_;
-        SmartButton* icon = talk::button(picture, [screen](eng::Ref* b) { screen->iconBtnCallback(b); });
+        SmartButton* icon = nodes::button(picture, [screen](eng::Ref* b) { screen->iconBtnCallback(b); });
         icon->setPosition(icon->getContentSize().width / 2 + 10, rowY);
         add(icon);
         return icon;
@@ -164,9 +165,9 @@ private:
         SmartButton* icon = partnerIcon(y(r));
         const float iconW = icon->getContentSize().width;
         const std::string message = talk_.getQ(q_);
-        eng::Label* text = talk::label(message, talk::kFontW3, kBubbleFontSize, {340, 1000});
+        eng::Label* text = nodes::label(message, fonts::kRegular, kBubbleFontSize, {340, 1000});
         const int lines = text->getStringNumLines();
-        eng::Sprite* bubble = talk::sprite(talk::format("TL/tl_fukidashi_%d.png", lines));
+        eng::Sprite* bubble = nodes::sprite(talk::format("TL/tl_fukidashi_%d.png", lines));
         const eng::Size bubbleSize = bubble->getContentSize();
         const float d = narrowOneLine(*bubble, message, lines);
         const float g = growth(lines);
@@ -175,12 +176,12 @@ private:
         add(bubble);
         bubbleText(text, bubble->getPosition() + eng::Vec2{d / 2 + 10, -6}, bubbleSize);
 
-        eng::Label* time = talk::label(talk::clockText(talk_.getQTime(q_)), talk::kFontW3, kSmallFontSize);
+        eng::Label* time = nodes::label(talk::clockText(talk_.getQTime(q_)), fonts::kRegular, kSmallFontSize);
         time->setAnchorPoint({0, 0.5f});
         time->setPosition(bubble->getPosition() + eng::Vec2{bubbleSize.width / 2 - d / 2, 0});
         add(time);
 
-        eng::Label* name = talk::label(s_.partnerName, talk::kFontW3, kSmallFontSize);
+        eng::Label* name = nodes::label(s_.partnerName, fonts::kRegular, kSmallFontSize);
         name->setAnchorPoint({0, 1});
         name->setPosition(icon->getPositionX() + iconW / 2 + 30, bubble->getPositionY() + bubbleSize.height / 2 + 20);
         add(name);
@@ -193,9 +194,9 @@ private:
             return;
         }
         const std::string reply = talk_.getA(q_ + 2);
-        eng::Label* text = talk::label(reply, talk::kFontW3, kBubbleFontSize, {340, 157});
+        eng::Label* text = nodes::label(reply, fonts::kRegular, kBubbleFontSize, {340, 157});
         const int lines = text->getStringNumLines();
-        eng::Sprite* bubble = talk::sprite(talk::format("TL/tl_fukidashi_player_%d.png", lines));
+        eng::Sprite* bubble = nodes::sprite(talk::format("TL/tl_fukidashi_player_%d.png", lines));
         const eng::Size bubbleSize = bubble->getContentSize();
         const float d = narrowOneLine(*bubble, reply, lines);
         const float g = growth(lines);
@@ -204,7 +205,7 @@ private:
         bubbleText(text, bubble->getPosition() + eng::Vec2{d / 2, -6}, bubbleSize);
 
         const float timeDx = bubbleSize.width / 2 + 10 - d / 2;
-        eng::Label* time = talk::label(talk::clockText(talk_.getATime(q_ - 1)), talk::kFontW3, kSmallFontSize);
+        eng::Label* time = nodes::label(talk::clockText(talk_.getATime(q_ - 1)), fonts::kRegular, kSmallFontSize);
         time->setAnchorPoint({1, 0.5f});
         time->setPosition(bubble->getPosition() - eng::Vec2{timeDx, 0});
         add(time);
@@ -213,7 +214,7 @@ private:
         if (r < 2 * qn_ - 1 || (latest && (talk_.readMark || talk_.messageReady()))) {
             time->setPosition(bubble->getPosition() - eng::Vec2{timeDx, 5});
             time->setAnchorPoint({1, 1});
-            eng::Sprite* read = talk::sprite("TL/txt_Already_read.png");
+            eng::Sprite* read = nodes::sprite("TL/txt_Already_read.png");
             read->setAnchorPoint({1, 0.5f});
             read->setPosition(time->getPosition() + eng::Vec2{0, 15});
             add(read);
@@ -225,13 +226,13 @@ private:
     void affectionEffect(float bubbleY) {
         if (s_.heartEffect != 1 && s_.heartEffect != 2) return;
         const char* pattern = s_.heartEffect == 1 ? "TL/hart_m_EF_%d.png" : "TL/hart_p_EF_%d.png";
-        eng::Sprite* effect = talk::sprite(talk::format(pattern, 1));
+        eng::Sprite* effect = nodes::sprite(talk::format(pattern, 1));
         effect->setPosition(size_.x - 10 - effect->getContentSize().width / 2, bubbleY);
         auto* frames = eng::Animation::create(
             {talk::format(pattern, 1), talk::format(pattern, 2), talk::format(pattern, 3)}, kEffectFrameSeconds);
         effect->runAction(eng::Sequence::create(eng::Animate::create(frames), eng::FadeOut::create(kEffectFadeSeconds),
                                                 eng::RemoveSelf::create()));
-        add(effect, kEffectZ);
+        add(effect, zorder::kChatOverlay);
         if (static_cast<int>(extra_) == s_.laidOutExtraHeight) s_.heartEffect = 0;
     }
 
@@ -240,12 +241,12 @@ private:
         SmartButton* icon = partnerIcon(y(r + 1));
         TalkLayer* screen = &s_;
         SmartButton* offer =
-            talk::button("TL/frame_tl_movie.png", [screen](eng::Ref* b) { screen->videoBtnCallback(b); });
+            nodes::button("TL/frame_tl_movie.png", [screen](eng::Ref* b) { screen->videoBtnCallback(b); });
         const eng::Size offerSize = offer->getContentSize();
         offer->setPosition(icon->getPosition() +
                            eng::Vec2{icon->getContentSize().width / 2 + 10 + offerSize.width / 2, -35});
         add(offer);
-        eng::Sprite* play = talk::sprite("TL/btn_tl_movie.png");
+        eng::Sprite* play = nodes::sprite("TL/btn_tl_movie.png");
         play->setPosition(offer->getPosition() - eng::Vec2{0, offerSize.height / 2 - 40});
         add(play);
         extra_ += kVideoOfferHeight;
@@ -258,22 +259,22 @@ private:
         for (int k = 0; k < logs; ++k) {
             if (r != 2 * toInt(talk_.getLogData("Appear", k)) - 1) continue;
             if (r + 1 == rows_ && toInt(talk_.getLogData("status", k)) == 0) continue;
-            eng::Label* text = talk::label(talk_.getLogData("Dec", k), talk::kFontW3, kBubbleFontSize, {400, 500});
+            eng::Label* text = nodes::label(talk_.getLogData("Dec", k), fonts::kRegular, kBubbleFontSize, {400, 500});
             const float t = 35 * static_cast<float>(text->getStringNumLines());
 
-            eng::Sprite* top = talk::sprite("TL/monologu/frame_monologue_top.png");
+            eng::Sprite* top = nodes::sprite("TL/monologu/frame_monologue_top.png");
             top->setPosition(centre_.x, y(r + 1));
             if (toInt(talk_.getLogData("Detail", k)) == 2) {
                 top->setPositionY(top->getPositionY() - kMailRowShift);
                 mailShift = t + 100;
             }
             add(top);
-            eng::Sprite* middle = talk::sprite("TL/monologu/frame_monologue.png");
+            eng::Sprite* middle = nodes::sprite("TL/monologu/frame_monologue.png");
             middle->setScaleY(t);
             middle->setAnchorPoint({0.5f, 1});
             middle->setPosition(top->getPosition() - eng::Vec2{0, top->getContentSize().height / 2});
             add(middle);
-            eng::Sprite* bottom = talk::sprite("TL/monologu/frame_monologue_under.png");
+            eng::Sprite* bottom = nodes::sprite("TL/monologu/frame_monologue_under.png");
             bottom->setAnchorPoint({0.5f, 1});
             bottom->setPosition(middle->getPosition() - eng::Vec2{0, t});
             add(bottom);
@@ -294,24 +295,24 @@ private:
             if (r != 2 * toInt(talk_.getMData("Qno", j)) - 1) continue;
             if (r + 1 == rows_ && talk_.mailFlag == 0) continue;
             TalkLayer* screen = &s_;
-            SmartButton* notice = talk::button("mail/tl_mail_get_frame.png",
-                                               [screen, j](eng::Ref* b) { screen->mailBtnCallback(b, j, false); });
+            SmartButton* notice = nodes::button("mail/tl_mail_get_frame.png",
+                                                [screen, j](eng::Ref* b) { screen->mailBtnCallback(b, j, false); });
             notice->setPosition(centre_.x, y(r + 1) - 60 + mailShift);
             add(notice);
             const eng::Size frame = notice->getContentSize();
 
-            eng::Sprite* sender = talk::sprite(talk::format(
+            eng::Sprite* sender = nodes::sprite(talk::format(
                 female() ? "mail/tl_mail_icon_M_%s.png" : "mail/tl_mail_icon_F_%s.png", talk_.getMData("Icon", j)));
             const float iconW = sender->getContentSize().width;
             sender->setPosition(notice->getPosition() - eng::Vec2{frame.width / 2 - 20 - iconW / 2, 0});
             add(sender);
 
             eng::Label* from =
-                talk::label(talk_.getMData("Name", j) + "发来了邮件                  ", talk::kFontW3, 20);
+                nodes::label(talk_.getMData("Name", j) + "发来了邮件                  ", fonts::kRegular, 20);
             from->setAnchorPoint({0.5f, 0});
             from->setPosition(notice->getPosition() + eng::Vec2{iconW / 2, 0});
             add(from);
-            eng::Label* look = talk::label("看   ", talk::kFontW3, 20);
+            eng::Label* look = nodes::label("看   ", fonts::kRegular, 20);
             look->setAnchorPoint({0.5f, 0.5f});
             look->setPosition(notice->getPosition() + eng::Vec2{frame.width / 2 - 30, -frame.height / 2 + 30});
             add(look);
@@ -323,7 +324,7 @@ private:
         TalkLayer* screen = &s_;
         const int kind = good ? 0 : 1;
         SmartButton* frame =
-            talk::button("TL/end_frame.png", [screen, kind](eng::Ref* b) { screen->endBtnCallback(b, kind); });
+            nodes::button("TL/end_frame.png", [screen, kind](eng::Ref* b) { screen->endBtnCallback(b, kind); });
         const eng::Size frameSize = frame->getContentSize();
         frame->setPosition(centre_.x, endY - frameSize.height / 2);
         add(frame);
@@ -335,7 +336,7 @@ private:
     }
 
     eng::Label* titleLabel(const std::string& text) {
-        eng::Label* title = talk::label(text, talk::kFontW3, 25);
+        eng::Label* title = nodes::label(text, fonts::kRegular, 25);
         title->setAlignment(eng::TextHAlignment::Center);
         title->setAnchorPoint({0.5f, 1});
         return title;
@@ -346,8 +347,8 @@ private:
                                                 : "BAD END\n她没有再联系过来了...。            ");
         title->setPosition(frame.getPosition() + eng::Vec2{0, 50});
         add(title);
-        eng::Label* hint = talk::label(
-            female() ? "再次挑战努力GET到他的笑脸吧   " : "再次挑战努力GET到她的笑脸吧      ", talk::kFontW3, 20);
+        eng::Label* hint = nodes::label(
+            female() ? "再次挑战努力GET到他的笑脸吧   " : "再次挑战努力GET到她的笑脸吧      ", fonts::kRegular, 20);
         hint->setAnchorPoint({0.5f, 1});
         hint->setPosition(frame.getPosition() - eng::Vec2{0, frame.getContentSize().height / 4});
         add(hint);
@@ -358,7 +359,7 @@ private:
             titleLabel("Congratulations!\n" + s_.partnerName + talk::endingSuffix(female(), s_.characterNumber));
         title->setPosition(frame.getPosition() + eng::Vec2{0, frame.getContentSize().height / 4});
         add(title);
-        eng::Label* confirm = talk::label("确认结局                  ", talk::kFontW3, 20);
+        eng::Label* confirm = nodes::label("确认结局                  ", fonts::kRegular, 20);
         confirm->setAnchorPoint({1, 1});
         confirm->setPosition(title->getPosition() + eng::Vec2{frame.getContentSize().width / 2 - 30, -100});
         add(confirm);
@@ -379,7 +380,7 @@ private:
 void TalkLayer::setupScrollView(bool rebuild) {
     if (!rebuild) {
         transcript = eng::ui::ScrollView::create();
-        chatFrame->addChild(transcript, kRowZ);
+        chatFrame->addChild(transcript, zorder::kChatFrame);
     }
     ++transcriptBuilds;
     lastPassCount = 0;

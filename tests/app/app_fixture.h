@@ -19,6 +19,7 @@
 #include "engine/services/settings_store.h"
 #include "platform/localized_string.h"
 #include "storage/settings_file.h"
+#include "ui/fonts.h"
 
 class AppTest : public ::testing::Test {
 protected:
@@ -34,6 +35,7 @@ protected:
         eng::Device::instance().setOpenCommand({"true"});
         eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
         eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+        fonts::registerFonts();
         resetLocalizedStrings();
         eng::Director::instance().reset();
         eng::Director::instance().setFrameSize({640, 960});

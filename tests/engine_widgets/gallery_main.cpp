@@ -4,9 +4,12 @@
 //   widget_gallery                                   # in a window
 //   widget_gallery --headless --script gallery.script
 #include "engine/backend/application.h"
-#include "engine/widgets/gallery_scene.h"
+#include "gallery_scene.h"
+#include "ui/fonts.h"
 
 int main(int argc, char** argv) {
-    eng::GalleryApp app;
+    eng::Application::setNames("widget_gallery", "Widget gallery");
+    fonts::registerFonts();
+    gallery::GalleryApp app;
     return eng::Application::main(app, argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/capture.h"
 #include "engine/scene/texture.h"
 #include "engine/services/file_utils.h"
+#include "ui/fonts.h"
 
 #include <SDL.h>
 
@@ -21,6 +22,8 @@ class WidgetTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The game's table of fonts: these tests measure text in the faces the screens use.
+        fonts::registerFonts();
         dir_ = std::filesystem::temp_directory_path() / ("engine_widgets_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         auto& files = eng::FileUtils::instance();

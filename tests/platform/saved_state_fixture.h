@@ -4,6 +4,8 @@
 // made again (it reads its switch when made).
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,8 +25,11 @@ protected:
     static constexpr int64_t kNow = 1700000000;
 
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("heartline_platform_" + std::to_string(::getpid()) + "_" +
-                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Parameterised test names hold a '/', which would make a nested folder that removal leaves behind.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ =
+            std::filesystem::temp_directory_path() / ("heartline_platform_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         storage::openSettingsStore(dir_.string());

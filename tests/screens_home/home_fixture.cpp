@@ -22,6 +22,8 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "ui/fonts.h"
+#include "ui/first_start.h"
 
 void HomeTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "heartline-home-XXXXXX").string();
@@ -36,6 +38,7 @@ void HomeTest::SetUp() {
     eng::Device::instance().setOpenCommand({"true"});
     eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+    fonts::registerFonts();
     eng::FileUtils::instance().setWritablePath(dir);
     resetLocalizedStrings();
     static const bool loaded = loadGameContent(HEARTLINE_SOURCE_DIR "/content").empty();
@@ -54,13 +57,12 @@ void HomeTest::TearDown() {
 }
 
 void HomeTest::startPlayer(const std::string& gender, const std::string& name) {
-    DataManager& data = *DataManager::getInstance();
-    data.saveData(keys::isFirstTime(), false, true);
-    data.saveData(keys::gender(), gender, true);
-    data.saveData(keys::myname(), name, true);
-    data.saveData(keys::firstPlayTime(gender), std::to_string(kNow), true);
-    data.saveData(keys::firstPlayGender(gender), true, true);
-    data.saveData(keys::startTime(gender), "20231114221320", true);
+    // Confirmed at kNow, whatever the test's clock reads now.
+    eng::Clock& clock = eng::Clock::instance();
+    const int64_t testNow = clock.now();
+    clock.useVirtualTime(kNow);
+    saveFirstStart(gender, name);
+    clock.useVirtualTime(testNow);
     Game* game = Game::getInstance();
     game->gender = gender;
     for (int i = 0; i < Game::kPartnerCount; ++i) {

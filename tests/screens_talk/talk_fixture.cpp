@@ -21,6 +21,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "ui/fonts.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,7 @@ void TalkTest::SetUp() {
     fs::create_directories(dataDir);
     eng::FileUtils::instance().setWritablePath(dataDir);
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+    fonts::registerFonts();
     storage::openSettingsStore(dataDir);
     eng::Clock::instance().useVirtualTime(kStart);
     eng::Rand48::process().seed(7);

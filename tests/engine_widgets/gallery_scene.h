@@ -3,25 +3,25 @@
 // artworks). The widget_gallery program shows it; tests/e2e/gallery.script
 // drives and shoots it.
 //
-//   eng::GalleryApp app;
+//   gallery::GalleryApp app;
 //   return eng::Application::main(app, argc, argv);
 #pragma once
 
 #include "engine/backend/application.h"
 #include "engine/scene/scene.h"
 
-namespace eng {
+namespace gallery {
 
-class GalleryScene : public Scene {
+class GalleryScene : public eng::Scene {
 public:
     static GalleryScene* create();
     bool init() override;
     const char* typeName() const override { return "GalleryScene"; }
 };
 
-class GalleryApp : public ApplicationDelegate {
+class GalleryApp : public eng::ApplicationDelegate {
 public:
     bool applicationDidFinishLaunching() override;
 };
 
-}  // namespace eng
+}  // namespace gallery

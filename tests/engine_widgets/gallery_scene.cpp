@@ -1,5 +1,5 @@
 // The widget gallery: see gallery_scene.h.
-#include "engine/widgets/gallery_scene.h"
+#include "gallery_scene.h"
 
 #include "engine/base/log.h"
 #include "engine/scene/capture.h"
@@ -19,18 +19,21 @@
 #include "engine/widgets/scale9_sprite.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/web_view.h"
+#include "ui/fonts.h"
 
 #include <SDL.h>
 
 #include <filesystem>
 #include <string>
 
-namespace eng {
+namespace gallery {
+
+using namespace eng;
 
 namespace {
 
-constexpr const char* kFont = "fonts/HiraProW3.otf";
-constexpr const char* kBold = "fonts/Hiragino Kaku Gothic ProN W6.otf";
+constexpr const char* kFont = fonts::kRegular;
+constexpr const char* kBold = fonts::kBold;
 constexpr Color4B kInk{51, 51, 51, 255};
 constexpr Color4B kPink{236, 110, 150, 255};
 constexpr int kDigitW = 17, kDigitH = 26;
@@ -306,4 +309,4 @@ bool GalleryApp::applicationDidFinishLaunching() {
     return true;
 }
 
-}  // namespace eng
+}  // namespace gallery

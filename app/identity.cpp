@@ -1,0 +1,12 @@
+// See identity.h.
+#include "app/identity.h"
+
+#include "engine/backend/application.h"
+#include "engine/services/file_utils.h"
+#include "ui/fonts.h"
+
+void registerGameIdentity() {
+    eng::Application::setNames("heartline", "Heartline");
+    eng::FileUtils::instance().setDataFolderName("heartline");
+    fonts::registerFonts();
+}

@@ -1,0 +1,29 @@
+// The game's fonts: the two names the screens open, as the application
+// package ships them, and the free faces that stand in for them on a desktop
+// (Debian's Noto Sans CJK collections). Every label names one of these.
+//
+//   eng::Label::createWithTTF("你好", fonts::kRegular, 27);
+//   fonts::registerFonts();   // once at start, before the first label
+#pragma once
+
+#include "engine/widgets/font_library.h"
+
+namespace fonts {
+
+inline constexpr const char* kRegular = "fonts/HiraProW3.otf";
+inline constexpr const char* kBold = "fonts/Hiragino Kaku Gothic ProN W6.otf";
+
+inline constexpr const char* kRegularFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+inline constexpr const char* kBoldFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+
+// Tells the engine's font library which face stands in for each name when the
+// search paths hold no file of that name, and that the regular face is the
+// default. Header-only so that the engine's own tests can use the same table.
+inline void registerFonts() {
+    eng::FontLibrary& library = eng::FontLibrary::instance();
+    library.addAlias(kRegular, kRegularFace);
+    library.addAlias(kBold, kBoldFace);
+    library.setDefaultFont(kRegularFace);
+}
+
+}  // namespace fonts
