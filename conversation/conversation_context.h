@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include "conversation/content_library.h"
+
 struct ConversationContext {
-    static constexpr int kPartnerCount = 10;
+    static constexpr int kPartnerCount = ContentLibrary::kPartners;
     static constexpr int kAppearTime[kPartnerCount] = {0, 180, 240, 1800, 1800, 1800, 7200, 7200, 7200, 0};
     static constexpr int kAppearOrder[kPartnerCount] = {0, 2, 9, 3, 8, 7, 4, 5, 6, 1};
 

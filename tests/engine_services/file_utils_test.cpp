@@ -92,7 +92,9 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
     const std::string previous = old ? old : "";
     ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
     files.setWritablePath("");
-    EXPECT_EQ(files.writablePath(), (root / "xdg/heartline/").string());
+    files.setDataFolderName("some_game");
+    EXPECT_EQ(files.writablePath(), (root / "xdg/some_game/").string());
+    files.setDataFolderName("app");
     if (old)
         ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
     else
