@@ -19,6 +19,7 @@
 #include "ui/fonts.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/vertical_list.h"
 #include "ui/z_order.h"
 
 namespace {
@@ -104,15 +105,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     const float viewHeight = line2->getPositionY() - 2.5f - kListBottom;
     const float rows = kFriendRowPitch * game->contCount;
     const float innerHeight = rows < viewHeight ? viewHeight : rows;
-    friendScroll = eng::ui::ScrollView::create();
-    friendScroll->setDirection(eng::ui::ScrollView::Direction::Vertical);
-    friendScroll->setContentSize({W, viewHeight});
-    friendScroll->setInnerContainerSize({W, innerHeight});
-    friendScroll->setAnchorPoint({0.5f, 0});
-    friendScroll->setPosition(C.x, kListBottom);
-    friendScroll->setBounceEnabled(false);
-    friendScroll->setSwallowTouches(false);
-    friendNode->addChild(friendScroll, zorder::kTabContent);
+    friendScroll = verticalList(friendNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
 
     eng::Node* list = friendScroll->getInnerContainer();
     float rowHeight = 0;

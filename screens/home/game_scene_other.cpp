@@ -18,6 +18,7 @@
 #include "ui/nodes.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
+#include "ui/vertical_list.h"
 #include "ui/z_order.h"
 
 namespace {
@@ -89,15 +90,7 @@ void GameScene::setupOtherNode() {
     const float viewHeight = separator->getPositionY() - separatorSize.height * k / 2 - 190;
     const float content = frameSize.height * frameScale + bannerSize.height + 50;
     const float innerHeight = content < viewHeight ? viewHeight : content;
-    auto* list = eng::ui::ScrollView::create();
-    list->setDirection(eng::ui::ScrollView::Direction::Vertical);
-    list->setContentSize({W, viewHeight});
-    list->setInnerContainerSize({W, innerHeight});
-    list->setAnchorPoint({0.5f, 0});
-    list->setPosition(C.x, kListBottom);
-    list->setBounceEnabled(false);
-    list->setSwallowTouches(false);
-    otherNode->addChild(list, zorder::kHeaderFooter);
+    auto* list = verticalList(otherNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kHeaderFooter);
 
     eng::Node* inner = list->getInnerContainer();
     eng::Sprite* frame = nodes::sprite(inner, "other/frame_push.png",

@@ -19,6 +19,7 @@
 #include "screens/talk/talk_layer.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/vertical_list.h"
 #include "ui/z_order.h"
 
 namespace {
@@ -107,17 +108,9 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     }
     const int count = game->contCount;
     const float viewHeight = headerBottom - kListBottom;
-    const RowFrame frame{eng::ui::ScrollView::create(), talk_list::innerHeight(count, videoOffered, viewHeight),
-                         nodes::pictureSize(kRowOff).height, W};
-    talkScroll = frame.list;
-    talkScroll->setDirection(eng::ui::ScrollView::Direction::Vertical);
-    talkScroll->setContentSize({W, viewHeight});
-    talkScroll->setInnerContainerSize({W, frame.innerHeight});
-    talkScroll->setAnchorPoint({0.5f, 0});
-    talkScroll->setPosition(C.x, kListBottom);
-    talkScroll->setBounceEnabled(false);
-    talkScroll->setSwallowTouches(false);
-    talkNode->addChild(talkScroll, zorder::kTabContent);
+    const float innerHeight = talk_list::innerHeight(count, videoOffered, viewHeight);
+    talkScroll = verticalList(talkNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
+    const RowFrame frame{talkScroll, innerHeight, nodes::pictureSize(kRowOff).height, W};
 
     int64_t stamps[kSlots];
     for (int i = 0; i < kSlots; ++i) stamps[i] = talk_list::recencyStamp(*conversations[i]);

@@ -20,6 +20,7 @@
 #include "ui/fonts.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/vertical_list.h"
 #include "ui/z_order.h"
 
 namespace {
@@ -97,8 +98,6 @@ private:
         const float statusBar = CommonFunction::getInstance()->getStatusBar();
         const float gaugeH = s_.heartFrame ? s_.heartFrame->getContentSize().height : 0;
         const float viewH = size_.y - 85 - statusBar - gaugeH / 2 - kViewBottom;
-        view_.setContentSize({size_.x, viewH});
-
         innerH_ = static_cast<float>(s_.extraHeight) + static_cast<float>(qn_) * kQuestionHeight + kTopMargin;
         if (pending_) innerH_ += kRowHeight;
         const int mails = toInt(talk_.getMData("No", 0));
@@ -110,11 +109,7 @@ private:
         if (viewH > innerH_) innerH_ = viewH;
         if (talk_.isEnd) innerH_ += kEndingHeight;
 
-        view_.setInnerContainerSize({size_.x, innerH_});
-        view_.setAnchorPoint({0.5f, 0});
-        view_.setPosition(centre_.x, kViewBottom);
-        view_.setBounceEnabled(false);
-        view_.setSwallowTouches(false);
+        shapeVerticalList(view_, {size_.x, viewH}, innerH_, {centre_.x, kViewBottom});
     }
 
     float mailRowsAbove(int r) const {
