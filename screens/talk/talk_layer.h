@@ -18,8 +18,8 @@
 // the ending.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/scene/scene.h"
@@ -138,9 +138,13 @@ private:
     // The transcript view's size and position for the reply panel's states.
     void placeTranscript(float height, float y);
     void slideOut(float seconds);
-    // Pops one row of an unread mail in row seconds after opening and queues
-    // the mail's scrolling and unlocking on the screen.
-    void revealRow(const std::array<eng::Node*, 3>& parts, int row, int rows);
+    // An open mail is measured first (each row's text, bubble and the extra
+    // height the texts add), then built at the measured height.
+    struct MailRow;
+    std::vector<MailRow> measureMail(int mail) const;
+    void buildMail(int mail, const std::vector<MailRow>& rows, bool rebuild, bool reveal);
+    // An unread mail's scrolling and unlocking, queued on the screen as its rows appear.
+    void queueMailReveal(int rows);
     // Removes the open mail; its reveal calls still queued go with it.
     void closeMail();
 };

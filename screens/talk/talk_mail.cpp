@@ -1,8 +1,9 @@
 // An opened mail over the chat screen: its exchanges as partner and reply
 // bubbles in a scroll view. The first time a mail is opened its rows pop in
 // one a second while the view follows them, and only after the last one can
-// the player scroll and close it. A mail whose bubbles grew lays itself out
-// once more with the grown height.
+// the player scroll and close it. A measuring pass finds each row's bubble
+// and the extra height its text adds; the building pass lays the mail out at
+// that height.
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "ui/fonts.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
+#include "ui/vertical_list.h"
 #include "ui/z_order.h"
 
 namespace {
@@ -49,9 +51,94 @@ eng::Label* mailText(const std::string& text, const std::string& boxPicture) {
     return label;
 }
 
+int mailRows(messageManager& talk, int j) {
+    const int exchanges = std::atoi(talk.getMData("Mailed", j).c_str());
+    const int noLastReply = std::atoi(talk.getMData("Qend", j).c_str()) == 0 ? 1 : 0;
+    return 2 * exchanges - noLastReply;
+}
+
 }  // namespace
 
+// One row of a mail as the measuring pass finds it: its text, the bubble the
+// text's line count asks for, and the rows' extra height before and after it.
+struct TalkLayer::MailRow {
+    eng::RefPtr<eng::Label> text;
+    const char* bubble;
+    int extraBefore;
+    int extraAfter;
+};
+
+// Partner rows grow by 15 at four lines and by 30 from five; reply rows by 15 from four.
+std::vector<TalkLayer::MailRow> TalkLayer::measureMail(int j) const {
+    messageManager& talk = *conversation;
+    std::vector<MailRow> rows;
+    int extra = 0;
+    int line = 0;
+    const int count = mailRows(talk, j);
+    for (int row = 0; row < count; ++row) {
+        MailRow measured{nullptr, nullptr, extra, extra};
+        if (row % 2 == 0) {
+            eng::Label* text = mailText(talk.getMQ(line, j), "mail/frame_mail_3.png");
+            const int lines = text->getStringNumLines();
+            measured.bubble = "mail/frame_mail.png";
+            if (lines == 4) {
+                measured.bubble = "mail/frame_mail_2.png";
+                extra += 15;
+            } else if (lines >= 5) {
+                measured.bubble = "mail/frame_mail_3.png";
+                extra += 30;
+            }
+            measured.text = text;
+            ++line;
+        } else {
+            eng::Label* text = mailText(talk.getMA(line - 1, j), "mail/frame_mail_re_2.png");
+            measured.bubble = "mail/frame_mail_re.png";
+            if (text->getStringNumLines() > 3) {
+                measured.bubble = "mail/frame_mail_re_2.png";
+                extra += 15;
+            }
+            measured.text = text;
+        }
+        measured.extraAfter = extra;
+        rows.push_back(std::move(measured));
+    }
+    return rows;
+}
+
 void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
+    messageManager& talk = *conversation;
+    const std::vector<MailRow> rows = measureMail(j);
+    const int extra = rows.empty() ? 0 : rows.back().extraAfter;
+    auto unread = [&] {
+        return !DataManager::getInstance()->loadData(keys::mailReaded(game->gender, characterNumber - 1, j), false,
+                                                     true);
+    };
+    if (extra != mailExtraHeight) {
+        // A layout at the old height would be replaced at once by one at the
+        // measured height, after the mail is marked read; what it leaves
+        // behind stays: an unread mail's queued calls and the cleared
+        // messageShown. The new layout then shows every row at once.
+        if (unread()) {
+            messageShown = false;
+            queueMailReveal(static_cast<int>(rows.size()));
+        }
+        talk.mailRead(j);
+        saveNotificationPreview();
+        mailExtraHeight = extra;
+    }
+    const bool reveal = unread();
+    buildMail(j, rows, rebuild, reveal);
+    if (reveal) {
+        messageShown = false;
+        queueMailReveal(static_cast<int>(rows.size()));
+        // A mail without exchanges has no last row to wait for: it is readable at once.
+        if (rows.empty()) readedMail();
+    }
+    talk.mailRead(j);
+    saveNotificationPreview();
+}
+
+void TalkLayer::buildMail(int j, const std::vector<MailRow>& rows, bool rebuild, bool reveal) {
     messageManager& talk = *conversation;
     const eng::Vec2 centre = Game::SCREEN_CENTER;
     const bool female = playerIsFemale();
@@ -85,97 +172,64 @@ void TalkLayer::mailBtnCallback(eng::Ref*, int j, bool rebuild) {
     mailLayer->addChild(mailCloseButton, zorder::kChatOverlay);
 
     const int exchanges = std::atoi(talk.getMData("Mailed", j).c_str());
-    const int noLastReply = std::atoi(talk.getMData("Qend", j).c_str()) == 0 ? 1 : 0;
-    const int rows = 2 * exchanges - noLastReply;
+    const bool noLastReply = std::atoi(talk.getMData("Qend", j).c_str()) == 0;
     const float viewH = frameSize.height - headerSize.height;
     float contentH = static_cast<float>(exchanges) * kExchangeHeight + 2 * static_cast<float>(mailExtraHeight);
     if (noLastReply) contentH -= kRowStep;
     if (contentH < viewH) contentH = viewH;
 
-    mailView = eng::ui::ScrollView::create();
-    mailView->setContentSize({headerSize.width, viewH});
-    mailView->setInnerContainerSize({headerSize.width, contentH});
-    mailView->setAnchorPoint({0.5f, 0});
-    mailView->setPosition(centre.x, frame->getPositionY() - frameSize.height / 2);
-    mailView->setBounceEnabled(false);
-    mailView->setSwallowTouches(false);
-    mailLayer->addChild(mailView, zorder::kChatOverlayRows);
-
-    const bool unread =
-        !DataManager::getInstance()->loadData(keys::mailReaded(game->gender, characterNumber - 1, j), false, true);
-    if (unread) {
+    mailView = verticalList(mailLayer, {headerSize.width, viewH}, contentH,
+                            {centre.x, frame->getPositionY() - frameSize.height / 2}, zorder::kChatOverlayRows);
+    if (reveal) {
         mailView->setTouchEnabled(false);
         mailCloseButton->setVisible(false);
-        messageShown = false;
     }
 
-    int extra = 0;
-    int line = 0;
-    for (int row = 0; row < rows; ++row) {
-        const float y = contentH - kFirstRowTop - static_cast<float>(row) * kRowStep - static_cast<float>(extra);
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const MailRow& row = rows[index];
+        const int r = static_cast<int>(index);
+        const float y =
+            contentH - kFirstRowTop - static_cast<float>(r) * kRowStep - static_cast<float>(row.extraBefore);
+        const float lowered = static_cast<float>(row.extraAfter);
+        eng::Label* text = row.text.get();
         std::array<eng::Node*, 3> parts{};
-        if (row % 2 == 0) {
+        if (r % 2 == 0) {
             SmartButton* sender =
                 nodes::button(talk::format(female ? "mail/mail_icon_M_%s.png" : "mail/mail_icon_F_%s.png", icon),
                               [this](eng::Ref* s) { iconBtnCallback(s); });
             const float iconW = sender->getContentSize().width;
-            sender->setPosition(iconW / 2 + 10, y);
-            eng::Label* text = mailText(talk.getMQ(line, j), "mail/frame_mail_3.png");
-            const int lines = text->getStringNumLines();
-            const char* bubblePicture = "mail/frame_mail.png";
-            if (lines == 4) {
-                bubblePicture = "mail/frame_mail_2.png";
-                extra += 15;
-            } else if (lines >= 5) {
-                bubblePicture = "mail/frame_mail_3.png";
-                extra += 30;
-            }
-            sender->setPositionY(sender->getPositionY() - static_cast<float>(extra));
-            eng::Sprite* bubble = nodes::sprite(bubblePicture);
+            sender->setPosition(iconW / 2 + 10, y - lowered);
+            eng::Sprite* bubble = nodes::sprite(row.bubble);
             bubble->setPosition(sender->getPosition() +
                                 eng::Vec2{iconW / 2 + 10 + bubble->getContentSize().width / 2, 0});
             text->setPosition(bubble->getPosition());
             parts = {sender, bubble, text};
-            ++line;
         } else {
-            eng::Label* text = mailText(talk.getMA(line - 1, j), "mail/frame_mail_re_2.png");
-            const char* bubblePicture = "mail/frame_mail_re.png";
-            if (text->getStringNumLines() > 3) {
-                bubblePicture = "mail/frame_mail_re_2.png";
-                extra += 15;
-            }
-            eng::Sprite* bubble = nodes::sprite(bubblePicture);
+            eng::Sprite* bubble = nodes::sprite(row.bubble);
             const float bubbleW = bubble->getContentSize().width;
-            bubble->setPosition(headerSize.width - 30 - bubbleW / 2, y - static_cast<float>(extra));
+            bubble->setPosition(headerSize.width - 30 - bubbleW / 2, y - lowered);
             eng::Sprite* mark = nodes::sprite("mail/reply.png");
             mark->setPosition(bubble->getPosition() - eng::Vec2{bubbleW / 2 + 50, 0});
             text->setPosition(bubble->getPosition());
             parts = {bubble, mark, text};
         }
         for (eng::Node* part : parts) mailView->addChild(part, zorder::kChatOverlayRows);
-        if (unread) revealRow(parts, row, rows);
-    }
-    // A mail without exchanges has no last row to wait for: it is readable at once.
-    if (unread && rows <= 0) readedMail();
-
-    talk.mailRead(j);
-    saveNotificationPreview();
-    if (extra != mailExtraHeight) {
-        mailExtraHeight = extra;
-        mailBtnCallback(nullptr, j, true);
+        if (reveal)
+            for (eng::Node* part : parts) hideUntil(part, static_cast<float>(r));
     }
 }
 
-void TalkLayer::revealRow(const std::array<eng::Node*, 3>& parts, int row, int rows) {
-    const float seconds = static_cast<float>(row);
-    for (eng::Node* part : parts) hideUntil(part, seconds);
-    auto later = [this, seconds](std::function<void()> call) {
+void TalkLayer::queueMailReveal(int rows) {
+    auto later = [this](float seconds, std::function<void()> call) {
         eng::Action* action = eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(call));
         action->setTag(kRevealCallTag);
         runAction(action);
     };
-    if (row == rows - 1) later([this] { readedMail(); });
-    if (row >= 3) later([this] { slipSView(); });
+    for (int row = 0; row < rows; ++row) {
+        const float seconds = static_cast<float>(row);
+        if (row == rows - 1) later(seconds, [this] { readedMail(); });
+        if (row >= 3) later(seconds, [this] { slipSView(); });
+    }
 }
 
 void TalkLayer::readedMail() {
