@@ -4,7 +4,7 @@
 //
 //   auto* blocker = createClickBlocker("profile/bg_blackout.png");
 //   blocker->setOpacity(127);                     // the review prompt's dimming
-//   dialog->addChild(blocker, 3007);
+//   dialog->addChild(blocker, zorder::kDialogBlocker);
 //
 // Null when the picture is missing.
 #pragma once

@@ -15,15 +15,18 @@ inline constexpr const char* kBold = "fonts/Hiragino Kaku Gothic ProN W6.otf";
 
 inline constexpr const char* kRegularFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 inline constexpr const char* kBoldFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+// The collections' face with the simplified Chinese forms the texts are written in.
+inline constexpr const char* kFaceFamily = "Noto Sans CJK SC";
 
 // Tells the engine's font library which face stands in for each name when the
-// search paths hold no file of that name, and that the regular face is the
-// default. Header-only so that the engine's own tests can use the same table.
+// search paths hold no file of that name, that the regular face is the
+// default, and which face of a collection to open. Header-only so that the engine's own tests can use the same table.
 inline void registerFonts() {
     eng::FontLibrary& library = eng::FontLibrary::instance();
     library.addAlias(kRegular, kRegularFace);
     library.addAlias(kBold, kBoldFace);
     library.setDefaultFont(kRegularFace);
+    library.setPreferredFamily(kFaceFamily);
 }
 
 }  // namespace fonts

@@ -84,6 +84,12 @@ void FontLibrary::setDefaultFont(std::string path) {
     resolved_.clear();
 }
 
+void FontLibrary::setPreferredFamily(std::string family) {
+    preferredFamily_ = std::move(family);
+    // Fonts already open keep their face; only files opened later look again.
+    faces_.clear();
+}
+
 std::string FontLibrary::resolve(std::string_view file) {
     auto known = resolved_.find(file);
     if (known != resolved_.end()) return known->second;
@@ -115,7 +121,7 @@ long FontLibrary::faceIndex(const std::string& path) {
             for (long i = 0; i < faces; ++i) {
                 TTF_Font* face = TTF_OpenFontIndex(path.c_str(), 12, i);
                 const char* family = face ? TTF_FontFaceFamilyName(face) : nullptr;
-                bool preferred = family && std::string_view(family) == kPreferredFamily;
+                bool preferred = family && !preferredFamily_.empty() && family == preferredFamily_;
                 if (face) TTF_CloseFont(face);
                 if (preferred) {
                     index = i;

@@ -10,10 +10,11 @@
 //
 // A name is looked up through the file search paths first; when no file has
 // that name, a registered alias gives the file that stands in for it. A font
-// collection opens on its "Noto Sans CJK SC" face (simplified Chinese forms)
-// when it has one, never blindly on its first face, which has the Japanese
-// forms. A missing or unreadable file falls back to the default font with one
-// log line. The application registers its aliases and default at start.
+// collection opens on the face of the preferred family when it has one (a CJK
+// collection's first face may draw Chinese characters in their Japanese
+// forms). A missing or unreadable file falls back to the default font with
+// one log line. The application registers its aliases, default font and
+// preferred family at start.
 #pragma once
 
 #include "engine/base/ref.h"
@@ -73,14 +74,15 @@ private:
 
 class FontLibrary {
 public:
-    static constexpr const char* kPreferredFamily = "Noto Sans CJK SC";
-
     static FontLibrary& instance();
 
     // The file that stands in for a font name no search path holds.
     void addAlias(std::string name, std::string path);
     // The font of an empty name and of names that resolve to nothing.
     void setDefaultFont(std::string path);
+    // The face a font collection opens on, by family name; without one, or
+    // when a collection has no such face, its first face.
+    void setPreferredFamily(std::string family);
 
     // The font for a file name as the screens give it (looked up through the
     // file search paths; an empty name is the default font) at a size in
@@ -102,6 +104,7 @@ private:
     std::map<std::string, std::string, std::less<>> resolved_;
     std::map<std::string, std::string, std::less<>> aliases_;
     std::string defaultFont_;
+    std::string preferredFamily_;
 };
 
 }  // namespace eng

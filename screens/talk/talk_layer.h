@@ -4,7 +4,7 @@
 //
 //   TalkLayer* chat = TalkLayer::create();
 //   chat->init(character + 1, shortName, conversations[slot]);   // character number 1-10
-//   hub->addChild(chat, 3020);
+//   hub->addChild(chat, zorder::kChatScreen);
 //   ...each frame:  chat->myUpdate(dt);
 //                   if (chat->talkListDirty) { refreshTalkList(); chat->talkListDirty = false; }
 //                   if (chat->finished) chat->removeFromParent(true);
