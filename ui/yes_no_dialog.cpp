@@ -1,5 +1,6 @@
 // The yes/no dialog layout; see yes_no_dialog.h.
 #include "ui/yes_no_dialog.h"
+#include "ui/nodes.h"
 #include "ui/screen_metrics.h"
 
 #include "engine/scene/sprite.h"
@@ -18,7 +19,7 @@ constexpr const char* kBlackout = "profile/bg_blackout.png";
 constexpr float kFontSize = 25;
 
 eng::Label* caption(eng::Node* container, const std::string& text, eng::Color4B colour, eng::Vec2 at) {
-    eng::Label* label = eng::Label::createWithTTF(text, fonts::kRegular, kFontSize);
+    eng::Label* label = nodes::label(text, fonts::kRegular, kFontSize);
     label->setTextColor(colour);
     label->setAnchorPoint({0.5f, 0.5f});
     label->setPosition(at);
@@ -45,7 +46,7 @@ eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHan
     if (SmartButton* blocker = createClickBlocker(kBlackout, std::move(onCover)))
         container->addChild(blocker, zorder::kDialogBlocker);
 
-    eng::Sprite* panel = eng::Sprite::create(kPanel);
+    eng::Sprite* panel = nodes::sprite(kPanel);
     const eng::Size panelSize = panel->getContentSize();
     const float s = panelSize.width > 0 ? ScreenMetrics::SCREEN_SIZE.x / panelSize.width : 1;
     panel->setScale(s);

@@ -34,7 +34,7 @@ constexpr TabPictures kTabPictures[GameScene::kTabs] = {
 
 // A hidden badge beside the top-right of a tab button, with its digit label on it.
 void placeBadge(eng::Node* footer, eng::Vec2 button, eng::Sprite*& badge, eng::LabelAtlas*& count) {
-    badge = eng::Sprite::create(kBadgePicture);
+    badge = nodes::sprite(kBadgePicture);
     const eng::Size size = badge->getContentSize();
     badge->setPosition(button + eng::Vec2(size.width, 0.8f * size.height));
     badge->setVisible(false);
@@ -59,7 +59,7 @@ void GameScene::setupFooterNode(bool tablet) {
     footerLayer = eng::Node::create();
     addChild(footerLayer, zorder::kHeaderFooter);
 
-    auto* footerBg = eng::Sprite::create("footer/footer_bg.png");
+    auto* footerBg = nodes::sprite("footer/footer_bg.png");
     const float footerHeight = footerBg->getContentSize().height;
     footerBg->setPosition(C.x, footerHeight / 2);
     footerLayer->addChild(footerBg, zorder::kHeaderFooter);
@@ -81,23 +81,23 @@ void GameScene::setupFooterNode(bool tablet) {
         buttons[tab]->setPosition(step / 2 + step * tab, footerHeight - button0.height * scale / 2);
     }
 
-    auto* statusStrip = eng::Sprite::create(kHeaderPicture);
+    auto* statusStrip = nodes::sprite(kHeaderPicture);
     const float stripHeight = statusStrip->getContentSize().height;
     statusStrip->setScaleY(stripHeight > 0 ? 2 * S / stripHeight : 0);
     statusStrip->setPosition(C.x, H - S);
     group->addChild(statusStrip, zorder::kListText);
 
-    headerBar = eng::Sprite::create(kHeaderPicture);
+    headerBar = nodes::sprite(kHeaderPicture);
     headerBar->setPosition(C.x, H - headerBar->getContentSize().height / 2 - S);
     footerLayer->addChild(headerBar, zorder::kHeaderFooter);
 
-    titleLabel = eng::Label::createWithTTF("", fonts::kBold, 30);
+    titleLabel = nodes::label("", fonts::kBold, 30);
     titleLabel->setAnchorPoint({0.5f, 0.5f});
     titleLabel->setPosition(headerBar->getPosition() - eng::Vec2(0, 8));
     footerLayer->addChild(titleLabel, zorder::kHeaderFooter);
 
     for (int tab = 0; tab < kTabs; ++tab) {
-        tabHighlights[tab] = eng::Sprite::create(kTabPictures[tab].pressed);
+        tabHighlights[tab] = nodes::sprite(kTabPictures[tab].pressed);
         tabHighlights[tab]->setScale(scale);
         tabHighlights[tab]->setPosition(buttons[tab]->getPosition());
         tabHighlights[tab]->setVisible(false);

@@ -41,7 +41,7 @@ eng::Sprite* line(eng::Node* parent, eng::Vec2 at, int z) {
 
 // An icon drawn at 0.6 with its name beside it; the offsets use the unscaled width.
 void person(eng::Node* parent, const std::string& icon, const std::string& name, float y, int iconZ) {
-    eng::Sprite* picture = eng::Sprite::create(icon);
+    eng::Sprite* picture = nodes::sprite(icon);
     const float width = picture->getContentSize().width;
     picture->setScale(kIconScale);
     picture->setPosition(width / 2 + 8, y);
@@ -79,7 +79,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     const float stripWidth = strip->getContentSize().width;
     strip->setScaleX(stripWidth > 0 ? W / stripWidth : 1);
     strip->setScaleY(50);
-    eng::Label* caption = eng::Label::createWithTTF(hub_text::kProfileCaption, fonts::kRegular, 23);
+    eng::Label* caption = nodes::label(hub_text::kProfileCaption, fonts::kRegular, 23);
     caption->setAnchorPoint({0, 1});
     caption->setPosition(30, strip->getPositionY() + 12);
     friendNode->addChild(caption, zorder::kListText);

@@ -76,7 +76,7 @@ void GameScene::setupOtherNode() {
     SmartButton* facebook = tile(otherNode, "other/btn_other_FB.jpg", moreApps->getPosition() + eng::Vec2(w, 0),
                                  on(&GameScene::fbBtnCallback));
 
-    eng::Sprite* separator = eng::Sprite::create("other/list_border_other.png");
+    eng::Sprite* separator = nodes::sprite("other/list_border_other.png");
     const eng::Size separatorSize = separator->getContentSize();
     const float k = separatorSize.width > 0 ? W / separatorSize.width : 1;
     separator->setScale(k);
@@ -96,7 +96,7 @@ void GameScene::setupOtherNode() {
     eng::Sprite* frame = nodes::sprite(inner, "other/frame_push.png",
                                        {C.x, innerHeight - frameSize.height * frameScale}, zorder::kListMark);
     frame->setScale(frameScale);
-    pushSwitch = eng::Sprite::create(pushWanted() ? kPushOn : kPushOff);
+    pushSwitch = nodes::sprite(pushWanted() ? kPushOn : kPushOff);
     pushSwitch->setScale(k);
     pushSwitch->setPosition(frame->getPosition() + eng::Vec2(W / 2 - pushSwitch->getContentSize().width * k, 0));
     inner->addChild(pushSwitch, zorder::kListMark);

@@ -52,7 +52,7 @@ SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallb
     SmartButton* button = nodes::button(kRowOff, kRowOn, std::move(onClick));
     button->setPosition(Game::SCREEN_CENTER.x, rowY(frame, row));
     frame.list->addChild(button, zorder::kListRow);
-    auto* line = eng::Sprite::create(kRowLine);
+    auto* line = nodes::sprite(kRowLine);
     const float lineWidth = line->getContentSize().width;
     line->setScaleX(lineWidth > 0 ? static_cast<float>(static_cast<int>(frame.width / lineWidth)) : 1);
     line->setPosition(button->getPosition() - eng::Vec2(0, button->getContentSize().height / 2));
@@ -64,7 +64,7 @@ SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallb
 eng::Label* rowPartner(const RowFrame& frame, float y, const std::string& icon, const std::string& name,
                        const std::string& preview) {
     eng::Node* list = frame.list->getInnerContainer();
-    auto* picture = eng::Sprite::create(icon);
+    auto* picture = nodes::sprite(icon);
     const float iconWidth = picture->getContentSize().width;
     picture->setPosition(iconWidth / 2 + 10, y);
     list->addChild(picture, zorder::kListText);
@@ -127,7 +127,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             SmartButton* button = rowBase(frame, 0, [this](eng::Ref* sender) { videoBtnCallback(sender); });
             rowPartner(frame, button->getPositionY(), talkIcon(female, kSlots), shortNames[kSlots - 1],
                        hub_text::kVideoTeaser);
-            auto* movie = eng::Sprite::create("video/btn_movie.png");
+            auto* movie = nodes::sprite("video/btn_movie.png");
             movie->setPosition(W - 30 - movie->getContentSize().width / 2, button->getPositionY());
             talkScroll->addChild(movie, zorder::kListMark);
             offerPlaced = true;
@@ -147,7 +147,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
         const float y = button->getPositionY();
         const std::string preview = talk_list::previewText(*conversations[slot], shortNames[c], female);
         rowPreview[made] = rowPartner(frame, y, talkIcon(female, c + 1), shortNames[c], preview);
-        rowBadge[made] = eng::Sprite::create(kRowBadge);
+        rowBadge[made] = nodes::sprite(kRowBadge);
         rowBadge[made]->setPosition(W - 30 - rowBadge[made]->getContentSize().width / 2, y);
         rowBadge[made]->setVisible(false);
         talkScroll->addChild(rowBadge[made], zorder::kListMark);
