@@ -1,7 +1,7 @@
 // Renderer over SDL_Renderer: see renderer.h.
 #include "engine/scene/renderer.h"
 
-#include "engine/backend/software_blend.h"
+#include "engine/scene/software_blend.h"
 #include "engine/scene/texture.h"
 
 #include <SDL.h>
