@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <unordered_set>
 
 namespace eng {
@@ -29,11 +30,37 @@ void initImageLoader() {
 // The renderers draw fastest from 32-bit ARGB with straight alpha.
 SDL_Surface* toArgb(SDL_Surface* surface) { return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0); }
 
+uint64_t nextSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* ownedSurface)
-    : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h) {
+    : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h), serial_(nextSerial()) {
     liveTextures().insert(this);
+    findOpacity();
+}
+
+void Texture::findOpacity() {
+    if (width_ <= 0 || height_ <= 0 || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels);
+    uint32_t first;
+    std::memcpy(&first, row, 4);
+    bool opaque = true, one = true;
+    for (int y = 0; y < height_ && opaque; ++y, row += surface_->pitch)
+        for (int x = 0; x < width_; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + 4 * x, 4);
+            if ((p >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+            one = one && p == first;
+        }
+    opaque_ = opaque;
+    if (opaque && one) oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, 255);
 }
 
 Texture::~Texture() {
