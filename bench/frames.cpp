@@ -104,13 +104,13 @@ void settle() {
 void BM_FullScreenBlit(benchmark::State& state) {
     eng::Renderer& renderer = backend().renderer();
     // A gradient, so that nothing can draw it as a filled rectangle.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kFrame.width),
-                                                          static_cast<int>(kFrame.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(kFrame.width), static_cast<int>(kFrame.height), 32, SDL_PIXELFORMAT_ARGB8888);
     auto* pixels = static_cast<Uint32*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y)
         for (int x = 0; x < surface->w; ++x)
-            pixels[y * surface->pitch / 4 + x] = 0xFF000000u | static_cast<Uint32>(x & 0xFF) << 16 |
-                                                 static_cast<Uint32>(y & 0xFF) << 8 | 0x80u;
+            pixels[y * surface->pitch / 4 + x] =
+                0xFF000000u | static_cast<Uint32>(x & 0xFF) << 16 | static_cast<Uint32>(y & 0xFF) << 8 | 0x80u;
     eng::RefPtr<eng::Texture> picture(eng::Texture::createFromSurface(surface));
     SDL_FreeSurface(surface);
     SDL_Texture* copy = picture->sdlTexture(renderer);

@@ -79,7 +79,8 @@ void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect&
     // One opaque colour stretched over an area is that colour filled over it,
     // which costs a fraction of a scaled copy.
     SDL_Rect whole{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()}, inside;
-    if (!modulated && texture.isOneOpaqueColor() && SDL_IntersectRect(&s, &whole, &inside) && SDL_RectEquals(&s, &inside)) {
+    if (!modulated && texture.isOneOpaqueColor() && SDL_IntersectRect(&s, &whole, &inside) &&
+        SDL_RectEquals(&s, &inside)) {
         fillPixels(d, texture.oneColor());
         return;
     }

@@ -97,8 +97,7 @@ private:
         bool clipped = false;
         SDL_Rect clip{};
     };
-    void record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX,
-                bool flipY);
+    void record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX, bool flipY);
     uint64_t hashCommands() const;
     // Marks the draws wholly under opaque pixels drawn after them.
     void findCovered(std::vector<bool>& covered) const;
