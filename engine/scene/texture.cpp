@@ -118,8 +118,24 @@ TextureCache& TextureCache::instance() {
     return *cache;
 }
 
+std::string TextureCache::resolve(const std::string& file) {
+    const FileUtils& files = FileUtils::instance();
+    // Asking the file system costs more than the rest of a list rebuild; a
+    // screen names the same pictures again and again.
+    if (files.resourceRoot() != resolvedRoot_ || files.searchPaths() != resolvedPaths_) {
+        resolved_.clear();
+        resolvedRoot_ = files.resourceRoot();
+        resolvedPaths_ = files.searchPaths();
+    }
+    if (auto it = resolved_.find(file); it != resolved_.end()) return it->second;
+    std::string path = files.fullPathForFilename(file);
+    // A missing picture may be written later: only found ones are kept.
+    if (!path.empty()) resolved_.emplace(file, path);
+    return path;
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
-    std::string path = FileUtils::instance().fullPathForFilename(file);
+    std::string path = resolve(file);
     if (path.empty()) {
         log::warning("Picture not found: %s", file.c_str());
         return nullptr;
@@ -127,6 +143,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
     Texture* texture = Texture::createFromFile(path);
     if (!texture) {
+        resolved_.erase(file);  // it may be mended, or gone, by the next time
         log::warning("Picture cannot be decoded: %s (%s)", file.c_str(), IMG_GetError());
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -67,7 +68,8 @@ class TextureCache {
 public:
     static TextureCache& instance();
     // Looks the name up through the file search paths; logs one line naming
-    // the file and gives null when it is missing or unreadable.
+    // the file and gives null when it is missing or unreadable. A name found
+    // once is not looked for again until the search paths change.
     Texture* addImage(const std::string& file);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
@@ -75,7 +77,13 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    // The full path of a picture name, from the cache while the search paths are unchanged.
+    std::string resolve(const std::string& file);
+
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::unordered_map<std::string, std::string> resolved_;  // picture name -> full path
+    std::string resolvedRoot_;
+    std::vector<std::string> resolvedPaths_;
 };
 
 }  // namespace eng
