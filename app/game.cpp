@@ -9,7 +9,7 @@
 #include "ads/tovik.h"
 #include "config/configuration.h"
 #include "app/game_ad_setup.h"
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"

@@ -9,7 +9,7 @@
 //   return eng::Application::main(app, argc, argv);
 #pragma once
 
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/scene/director.h"
 
 class GameApp : public eng::ApplicationDelegate {

@@ -1,7 +1,7 @@
 // See identity.h.
 #include "app/identity.h"
 
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/services/file_utils.h"
 #include "ui/fonts.h"
 

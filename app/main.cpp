@@ -5,7 +5,7 @@
 #include "app/game_app.h"
 #include "app/identity.h"
 #include "conversation/content_library.h"
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/file_utils.h"

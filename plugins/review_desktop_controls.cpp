@@ -1,7 +1,7 @@
 // Script line and window key for the review prompt; see review_desktop_controls.h.
 #include "plugins/review_desktop_controls.h"
 
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/driver/script_driver.h"
 #include "plugins/store_review.h"
 

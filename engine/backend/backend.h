@@ -22,6 +22,9 @@ struct BackendEvents {
     std::function<void()> quit;
     std::function<void()> background;  // window minimised
     std::function<void()> foreground;  // window restored
+    // A key pressed while no text input has the focus (an SDL key code): the
+    // program's own controls.
+    std::function<void(int keyCode)> programKey;
 };
 
 class Backend {

@@ -2,9 +2,8 @@
 // software renderer when the machine has none. Mouse buttons act as one
 // finger; Escape (and Android's back key) is the back key; minimising the
 // window sends the application to the background. Other keys go to the
-// focused text input, or else to the program's own key handlers
-// (Application::registerKeyHandler).
-#include "engine/backend/application.h"
+// focused text input, or else to the program's own controls
+// (BackendEvents::programKey).
 #include "engine/backend/backend.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
@@ -45,14 +44,14 @@ private:
         Size px = renderer_->framePixels();
         return Director::instance().convertToDesign({x * px.width / ww, y * px.height / wh});
     }
-    void key(const SDL_KeyboardEvent& key);
+    void key(const SDL_KeyboardEvent& key, const BackendEvents& events);
 
     SDL_Window* window_;
     std::unique_ptr<Renderer> renderer_;
     bool pressed_ = false;
 };
 
-void WindowBackend::key(const SDL_KeyboardEvent& key) {
+void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& events) {
     bool down = key.type == SDL_KEYDOWN;
     SDL_Keycode code = key.keysym.sym;
     if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
@@ -61,7 +60,7 @@ void WindowBackend::key(const SDL_KeyboardEvent& key) {
     }
     if (!down) return;
     if (!TextInput::instance().focused()) {
-        if (!key.repeat) Application::handleKey(code);
+        if (!key.repeat && events.programKey) events.programKey(code);
         return;
     }
     if (code == SDLK_BACKSPACE) TextInput::instance().deleteBackward();
@@ -90,7 +89,7 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
                 dispatcher.touch(TouchPhase::Ended, 0, design(e.button.x, e.button.y));
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: key(e.key); break;
+            case SDL_KEYUP: key(e.key, events); break;
             case SDL_TEXTINPUT: TextInput::instance().insertText(e.text.text); break;
             case SDL_TEXTEDITING: TextInput::instance().setComposition(e.edit.text); break;
             case SDL_WINDOWEVENT:

@@ -161,9 +161,12 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (renderer_) {
         renderer_->setMapping(scale_, getVisibleOrigin(), frame_);
-        renderer_->clear();
+        renderer_->beginFrame();
         if (running_) running_->visit(*renderer_, Affine::identity(), 255);
         if (displayStats_) drawStatsOverlay(*renderer_, smoothedDelta_, frames_);
+        lastFrameDrawn_ = renderer_->endFrame();
+    } else {
+        lastFrameDrawn_ = false;
     }
     std::vector<std::function<void()>> tasks;
     tasks.swap(afterDraw_);

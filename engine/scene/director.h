@@ -81,6 +81,9 @@ public:
     void mainLoop(float dt);
     // Draws the running scene (no updates); a no-op without a renderer.
     void drawScene();
+    // Whether the last drawScene drew anything: false when the frame was the
+    // same as the one before it (nothing to show again) or there is no renderer.
+    bool lastFrameDrawn() const { return lastFrameDrawn_; }
     // Runs once, right after the next frame is drawn (screen captures).
     void runAfterNextDraw(std::function<void()> task);
     bool hasAfterDrawTasks() const { return !afterDraw_.empty(); }
@@ -118,6 +121,7 @@ private:
     bool animating_ = true;
     bool displayStats_ = false;
     bool endRequested_ = false;
+    bool lastFrameDrawn_ = false;
     float delta_ = 0;
     uint64_t frames_ = 0;
     float smoothedDelta_ = 1.0f / 60;

@@ -1,13 +1,15 @@
 // Renderer over SDL_Renderer: see renderer.h.
 #include "engine/scene/renderer.h"
 
-#include "engine/backend/software_blend.h"
+#include "engine/scene/software_blend.h"
 #include "engine/scene/texture.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -61,9 +63,25 @@ void Renderer::drawTexture(Texture& texture, const Rect& src, const Affine& worl
     SDL_Rect s{static_cast<int>(src.origin.x), static_cast<int>(src.origin.y), static_cast<int>(src.size.width),
                static_cast<int>(src.size.height)};
     SDL_FRect d{px.origin.x, px.origin.y, px.size.width, px.size.height};
+    if (recording_)
+        record(&texture, s, d, {tint, opacity}, flipX, flipY);
+    else
+        copyTexture(texture, s, d, tint, opacity, flipX, flipY);
+}
+
+void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,
+                           bool flipX, bool flipY) {
     bool modulated = tint != Color3B::white() || opacity != 255;
     if (modulated && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
         ++counts_.softwareBlends;
+        return;
+    }
+    // One opaque colour stretched over an area is that colour filled over it,
+    // which costs a fraction of a scaled copy.
+    SDL_Rect whole{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()}, inside;
+    if (!modulated && texture.isOneOpaqueColor() && SDL_IntersectRect(&s, &whole, &inside) &&
+        SDL_RectEquals(&s, &inside)) {
+        fillPixels(d, texture.oneColor());
         return;
     }
     SDL_Texture* gpu = texture.sdlTexture(*this);
@@ -76,6 +94,184 @@ void Renderer::drawTexture(Texture& texture, const Rect& src, const Affine& worl
     else
         SDL_RenderCopyExF(sdl_, gpu, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++counts_.sdlCopies;
+}
+
+// --- frames
+
+void Renderer::beginFrame(Color4B clearColor) {
+    counts_ = {};
+    clips_.clear();
+    commands_.clear();
+    clearColor_ = clearColor;
+    recording_ = true;
+}
+
+void Renderer::record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX,
+                      bool flipY) {
+    Command c;
+    c.texture = texture;
+    c.source = source;
+    c.dest = dest;
+    c.color = color;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.clipped = clipPixels(c.clip);
+    commands_.push_back(c);
+}
+
+namespace {
+
+// FNV-1a over the values that decide a draw's pixels.
+struct FrameHash {
+    uint64_t value = 1469598103934665603ull;
+    void add(uint64_t v) {
+        for (int i = 0; i < 8; ++i, v >>= 8) value = (value ^ (v & 0xFF)) * 1099511628211ull;
+    }
+    void add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        add(static_cast<uint64_t>(bits));
+    }
+    void add(const SDL_Rect& r) {
+        add(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) << 32 | static_cast<uint32_t>(r.y));
+        add(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
+    }
+    void add(Color4B c) { add(static_cast<uint64_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a); }
+};
+
+// The pixels a draw may touch, whole pixels around its rectangle, within the
+// target and its clip; empty when it touches none.
+SDL_Rect reach(const SDL_FRect& d, bool clipped, const SDL_Rect& clip, int width, int height) {
+    int x0 = static_cast<int>(std::floor(d.x)), y0 = static_cast<int>(std::floor(d.y));
+    int x1 = static_cast<int>(std::ceil(d.x + d.w)), y1 = static_cast<int>(std::ceil(d.y + d.h));
+    SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, bounds{0, 0, width, height}, out{};
+    if (!SDL_IntersectRect(&area, &bounds, &out)) return {};
+    if (clipped && !SDL_IntersectRect(&out, &clip, &out)) return {};
+    return out;
+}
+
+// The pixels a draw surely covers: SDL truncates the rectangle to whole
+// pixels (x, y, w and h each), so this is what both a truncated and a rounded
+// rectangle hold.
+SDL_Rect surelyCovered(const SDL_FRect& d, bool clipped, const SDL_Rect& clip) {
+    int x0 = static_cast<int>(std::ceil(d.x)), y0 = static_cast<int>(std::ceil(d.y));
+    int x1 = std::min(static_cast<int>(std::floor(d.x + d.w)), static_cast<int>(d.x) + static_cast<int>(d.w));
+    int y1 = std::min(static_cast<int>(std::floor(d.y + d.h)), static_cast<int>(d.y) + static_cast<int>(d.h));
+    SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, out{};
+    if (area.w <= 0 || area.h <= 0) return {};
+    if (!clipped) return area;
+    return SDL_IntersectRect(&area, &clip, &out) ? out : SDL_Rect{};
+}
+
+bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
+uint64_t Renderer::hashCommands() const {
+    FrameHash h;
+    h.add(clearColor_);
+    h.add(static_cast<uint64_t>(commands_.size()));
+    for (const Command& c : commands_) {
+        h.add(c.texture ? c.texture->serial() : 0);
+        h.add(c.source);
+        h.add(c.dest.x);
+        h.add(c.dest.y);
+        h.add(c.dest.w);
+        h.add(c.dest.h);
+        h.add(c.color);
+        h.add(static_cast<uint64_t>(c.flipX) | static_cast<uint64_t>(c.flipY) << 1 |
+              static_cast<uint64_t>(c.clipped) << 2);
+        if (c.clipped) h.add(c.clip);
+    }
+    // Never 0, which stands for "no frame".
+    return h.value | 1;
+}
+
+void Renderer::findCovered(std::vector<bool>& covered) const {
+    covered.assign(commands_.size(), false);
+    SDL_Surface* target = softwareTarget_;
+    int width = static_cast<int>(frame_.width), height = static_cast<int>(frame_.height);
+    if (target) width = target->w, height = target->h;
+    // A few large opaque areas do the work: full-screen backgrounds and
+    // wallpapers. More would cost more to search than they save.
+    constexpr size_t kMaxCovers = 8;
+    std::vector<SDL_Rect> covers;
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        SDL_Rect touched = reach(c.dest, c.clipped, c.clip, width, height);
+        if (touched.w <= 0 || touched.h <= 0) {
+            covered[i] = true;
+            continue;
+        }
+        bool hidden = false;
+        for (const SDL_Rect& cover : covers)
+            if (inside(touched, cover)) hidden = true;
+        if (hidden) {
+            covered[i] = true;
+            continue;
+        }
+        bool opaque = c.color.a == 255 && (!c.texture || c.texture->isOpaque());
+        if (!opaque) continue;
+        SDL_Rect sure = surelyCovered(c.dest, c.clipped, c.clip);
+        if (sure.w <= 0 || sure.h <= 0) continue;
+        if (covers.size() < kMaxCovers) {
+            covers.push_back(sure);
+        } else {
+            auto smallest = std::min_element(covers.begin(), covers.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+                return static_cast<int64_t>(a.w) * a.h < static_cast<int64_t>(b.w) * b.h;
+            });
+            if (static_cast<int64_t>(smallest->w) * smallest->h < static_cast<int64_t>(sure.w) * sure.h)
+                *smallest = sure;
+        }
+    }
+}
+
+bool Renderer::endFrame() {
+    recording_ = false;
+    clips_.clear();
+    uint64_t hash = hashCommands();
+    if (hash == lastFrameHash_) {
+        commands_.clear();
+        return false;
+    }
+    lastFrameHash_ = hash;
+    std::vector<bool> covered;
+    findCovered(covered);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(sdl_);
+    bool clipOn = false;
+    SDL_Rect clipNow{};
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (covered[i]) {
+            ++counts_.covered;
+            continue;
+        }
+        const Command& c = commands_[i];
+        if (c.clipped != clipOn || (c.clipped && !SDL_RectEquals(&c.clip, &clipNow))) {
+            clipOn = c.clipped;
+            clipNow = c.clip;
+            SDL_RenderSetClipRect(sdl_, clipOn ? &clipNow : nullptr);
+            // blendInSoftware reads the clip from the stack.
+            clips_.assign(clipOn ? 1 : 0, Rect(static_cast<float>(clipNow.x), static_cast<float>(clipNow.y),
+                                               static_cast<float>(clipNow.w), static_cast<float>(clipNow.h)));
+        }
+        execute(c);
+    }
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    commands_.clear();
+    return true;
+}
+
+void Renderer::execute(const Command& c) {
+    if (c.texture)
+        copyTexture(*c.texture, c.source, c.dest, c.color.rgb(), c.color.a, c.flipX, c.flipY);
+    else
+        fillPixels(c.dest, c.color);
 }
 
 bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
@@ -111,8 +307,19 @@ void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {
     if (color.a == 0) return;
     Rect px = toPixels(world.applyToRect(rect));
     SDL_FRect d{px.origin.x, px.origin.y, px.size.width, px.size.height};
+    if (recording_)
+        record(nullptr, {}, d, color, false, false);
+    else
+        fillPixels(d, color);
+}
+
+void Renderer::fillPixels(const SDL_FRect& d, Color4B color) {
+    // An opaque colour replaces what is there: SDL then writes it unblended.
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(sdl_, &d);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    ++counts_.fills;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
@@ -143,6 +350,7 @@ bool Renderer::clipPixels(SDL_Rect& out) const {
 }
 
 void Renderer::applyClip() {
+    if (recording_) return;  // each draw keeps its clip until the frame is drawn
     SDL_Rect r;
     SDL_RenderSetClipRect(sdl_, clipPixels(r) ? &r : nullptr);
 }

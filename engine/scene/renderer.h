@@ -11,16 +11,23 @@
 //
 //   renderer.drawTexture(texture, texture.wholeRect(), world, {0, 0, w, h}, tint, opacity);
 //   renderer.pushClip(worldRect); ... renderer.popClip();
+//
+// A frame (beginFrame ... endFrame, as the director draws) is first written
+// down and then drawn back to front's opposite: a draw whose pixels all lie
+// under opaque pixels drawn later in the frame is left out, and a picture of
+// one opaque colour is filled as a rectangle instead of copied. When the list
+// is the same as the last frame's, endFrame draws nothing: the target still
+// shows it. Outside a frame every call draws at once.
 #pragma once
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <vector>
 
-struct SDL_FRect;
-struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 
@@ -34,6 +41,8 @@ public:
     struct DrawCounts {
         uint64_t sdlCopies = 0;       // through SDL's renderer
         uint64_t softwareBlends = 0;  // blended into the software target here
+        uint64_t fills = 0;           // rectangles, and one-colour pictures filled as rectangles
+        uint64_t covered = 0;         // left out: wholly under opaque pixels drawn later
     };
 
     // Takes ownership of the SDL renderer. softwareTarget: the surface a
@@ -52,6 +61,13 @@ public:
     Size framePixels() const { return frame_; }
 
     void clear(Color4B color = {0, 0, 0, 255});
+    // Starts writing a frame down: it is cleared to the colour when it ends.
+    void beginFrame(Color4B clearColor = {0, 0, 0, 255});
+    // Draws the frame written down; false when it was the same as the last one
+    // drawn, which the target still shows.
+    bool endFrame();
+    // The next frame is drawn whatever it holds (the window lost its pixels).
+    void forgetLastFrame() { lastFrameHash_ = 0; }
     // Draws the source rectangle (pixels, top-left origin) of the texture into
     // dest (node space) through the node's world transform. Negative scales flip.
     void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest, Color3B tint,
@@ -71,6 +87,24 @@ public:
     const DrawCounts& drawCounts() const { return counts_; }
 
 private:
+    // One draw of a frame, in pixels, with the clip it was made under.
+    struct Command {
+        Texture* texture = nullptr;  // null: a filled rectangle
+        SDL_Rect source{};
+        SDL_FRect dest{};
+        Color4B color{};  // tint and opacity, or the fill colour
+        bool flipX = false, flipY = false;
+        bool clipped = false;
+        SDL_Rect clip{};
+    };
+    void record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX, bool flipY);
+    uint64_t hashCommands() const;
+    // Marks the draws wholly under opaque pixels drawn after them.
+    void findCovered(std::vector<bool>& covered) const;
+    void execute(const Command& command);
+    void copyTexture(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint, uint8_t opacity,
+                     bool flipX, bool flipY);
+    void fillPixels(const SDL_FRect& dest, Color4B color);
     void applyClip();
     // The clip rectangle as SDL is given it (whole pixels), false when there is none.
     bool clipPixels(SDL_Rect& out) const;
@@ -87,6 +121,10 @@ private:
     Size frame_;
     std::vector<Rect> clips_;  // pixel rectangles
     DrawCounts counts_;
+    bool recording_ = false;
+    Color4B clearColor_{};
+    std::vector<Command> commands_;
+    uint64_t lastFrameHash_ = 0;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <unordered_set>
 
 namespace eng {
@@ -29,11 +30,37 @@ void initImageLoader() {
 // The renderers draw fastest from 32-bit ARGB with straight alpha.
 SDL_Surface* toArgb(SDL_Surface* surface) { return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0); }
 
+uint64_t nextSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* ownedSurface)
-    : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h) {
+    : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h), serial_(nextSerial()) {
     liveTextures().insert(this);
+    findOpacity();
+}
+
+void Texture::findOpacity() {
+    if (width_ <= 0 || height_ <= 0 || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels);
+    uint32_t first;
+    std::memcpy(&first, row, 4);
+    bool opaque = true, one = true;
+    for (int y = 0; y < height_ && opaque; ++y, row += surface_->pitch)
+        for (int x = 0; x < width_; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + 4 * x, 4);
+            if ((p >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+            one = one && p == first;
+        }
+    opaque_ = opaque;
+    if (opaque && one) oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, 255);
 }
 
 Texture::~Texture() {
@@ -91,8 +118,24 @@ TextureCache& TextureCache::instance() {
     return *cache;
 }
 
+std::string TextureCache::resolve(const std::string& file) {
+    const FileUtils& files = FileUtils::instance();
+    // Asking the file system costs more than the rest of a list rebuild; a
+    // screen names the same pictures again and again.
+    if (files.resourceRoot() != resolvedRoot_ || files.searchPaths() != resolvedPaths_) {
+        resolved_.clear();
+        resolvedRoot_ = files.resourceRoot();
+        resolvedPaths_ = files.searchPaths();
+    }
+    if (auto it = resolved_.find(file); it != resolved_.end()) return it->second;
+    std::string path = files.fullPathForFilename(file);
+    // A missing picture may be written later: only found ones are kept.
+    if (!path.empty()) resolved_.emplace(file, path);
+    return path;
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
-    std::string path = FileUtils::instance().fullPathForFilename(file);
+    std::string path = resolve(file);
     if (path.empty()) {
         log::warning("Picture not found: %s", file.c_str());
         return nullptr;
@@ -100,6 +143,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
     Texture* texture = Texture::createFromFile(path);
     if (!texture) {
+        resolved_.erase(file);  // it may be mended, or gone, by the next time
         log::warning("Picture cannot be decoded: %s (%s)", file.c_str(), IMG_GetError());
         return nullptr;
     }

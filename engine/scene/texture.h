@@ -1,17 +1,22 @@
 // Pictures in memory. A Texture keeps its pixels as an SDL surface and makes
 // the renderer's copy when first drawn, so pictures load (and know their size)
-// before any renderer exists. The cache shares textures by full path.
+// before any renderer exists. The cache shares textures by full path. Whether
+// a picture is opaque, or one opaque colour, is found once as it loads: the
+// renderer leaves out what an opaque picture hides and fills a one-colour one.
 //
 //   eng::Texture* t = eng::TextureCache::instance().addImage("TL/tl_bg.png");  // null when missing
 //   eng::Texture* made = eng::Texture::createFromSurface(surface);             // labels, generated art
 #pragma once
 
+#include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -33,6 +38,13 @@ public:
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     const std::string& getPath() const { return path_; }
     SDL_Surface* surface() const { return surface_; }
+    // Told apart from every other texture made in this process, even one at the same address.
+    uint64_t serial() const { return serial_; }
+    // No pixel lets anything below show through (every alpha is 255).
+    bool isOpaque() const { return opaque_; }
+    // Every pixel is the same opaque colour, oneColor().
+    bool isOneOpaqueColor() const { return oneColor_.has_value(); }
+    Color4B oneColor() const { return oneColor_.value_or(Color4B{}); }
 
     // The renderer's copy, made on first use.
     SDL_Texture* sdlTexture(Renderer& renderer);
@@ -41,10 +53,14 @@ public:
 
 private:
     explicit Texture(SDL_Surface* ownedSurface);
+    void findOpacity();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* gpu_ = nullptr;
     uint64_t gpuOwner_ = 0;
     int width_ = 0, height_ = 0;
+    uint64_t serial_ = 0;
+    bool opaque_ = false;
+    std::optional<Color4B> oneColor_;
     std::string path_;
 };
 
@@ -52,7 +68,8 @@ class TextureCache {
 public:
     static TextureCache& instance();
     // Looks the name up through the file search paths; logs one line naming
-    // the file and gives null when it is missing or unreadable.
+    // the file and gives null when it is missing or unreadable. A name found
+    // once is not looked for again until the search paths change.
     Texture* addImage(const std::string& file);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
@@ -60,7 +77,13 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    // The full path of a picture name, from the cache while the search paths are unchanged.
+    std::string resolve(const std::string& file);
+
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::unordered_map<std::string, std::string> resolved_;  // picture name -> full path
+    std::string resolvedRoot_;
+    std::vector<std::string> resolvedPaths_;
 };
 
 }  // namespace eng

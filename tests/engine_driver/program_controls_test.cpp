@@ -1,6 +1,6 @@
 // The program's own controls: script commands registered with the driver, and
 // window keys registered with the application.
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/backend/backend.h"
 #include "engine/base/log.h"
 #include "demo_scene.h"
@@ -136,18 +136,21 @@ TEST(WindowKeys, ARegisteredKeyActsOncePerPressWhenNoTextHasTheFocus) {
     EXPECT_FALSE(Application::registerKeyHandler('k', nullptr));
     ASSERT_TRUE(Application::registerKeyHandler('K', [] { ++keyPresses; }));  // the letter's key, shifted or not
     keyPresses = 0;
+    // What the application's loop hands the backend.
+    BackendEvents events;
+    events.programKey = [](int keyCode) { Application::handleKey(keyCode); };
 
     pushKey(SDLK_k, true);
     pushKey(SDLK_k, true, true);  // held down: a repeat is not a new press
     pushKey(SDLK_k, false);
     pushKey(SDLK_j, true);
-    backend->pollEvents({});
+    backend->pollEvents(events);
     EXPECT_EQ(keyPresses, 1);
 
     IgnoredText edit;
     TextInput::instance().focus(&edit);  // typing a K into a text box is not the control
     pushKey(SDLK_k, true);
-    backend->pollEvents({});
+    backend->pollEvents(events);
     TextInput::instance().focus(nullptr);
     EXPECT_EQ(keyPresses, 1);
 

@@ -1,6 +1,6 @@
 // Script parsing, option parsing, and whole headless runs of the demo through the driver.
-#include "engine/backend/application.h"
-#include "engine/backend/options.h"
+#include "engine/app/application.h"
+#include "engine/app/options.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "demo_scene.h"

@@ -190,3 +190,37 @@ TEST_F(RenderTest, CaptureWithoutARendererReportsFailure) {
     EXPECT_TRUE(called);
     EXPECT_FALSE(ok);
 }
+
+TEST_F(RenderTest, APictureNameIsResolvedOnceUntilTheSearchPathsChange) {
+    auto& files = FileUtils::instance();
+    const std::vector<std::string> saved = files.searchPaths();
+    auto folder = [&](const std::string& name) {
+        std::filesystem::create_directories(dir_ / name);
+        return (dir_ / name).string() + "/";
+    };
+    auto pictureIn = [&](const std::string& name, int size) {
+        std::filesystem::rename(whitePng(size, size), folder(name) + "pic.png");
+    };
+    files.setSearchPaths({folder("two"), folder("one")});
+    pictureIn("one", 40);
+    ASSERT_TRUE(TextureCache::instance().addImage("pic.png"));
+    // A picture put in an earlier folder later is not looked for: the name is resolved.
+    pictureIn("two", 20);
+    TextureCache::instance().removeAllTextures();
+    Texture* cached = TextureCache::instance().addImage("pic.png");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->getPixelsWide(), 40);
+    // The paths changed: looked up anew.
+    files.setSearchPaths({folder("two")});
+    Texture* again = TextureCache::instance().addImage("pic.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getPixelsWide(), 20);
+    // A name not found is asked for again: the picture may come later.
+    log::setEchoToStderr(false);
+    EXPECT_FALSE(TextureCache::instance().addImage("late.png"));
+    log::setEchoToStderr(true);
+    std::filesystem::rename(whitePng(8, 8), folder("two") + "late.png");
+    EXPECT_TRUE(TextureCache::instance().addImage("late.png"));
+    files.setSearchPaths(saved);
+    TextureCache::instance().removeAllTextures();
+}

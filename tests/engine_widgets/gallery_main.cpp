@@ -3,7 +3,7 @@
 //
 //   widget_gallery                                   # in a window
 //   widget_gallery --headless --script gallery.script
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "gallery_scene.h"
 #include "ui/fonts.h"
 

@@ -1,6 +1,6 @@
 // The desktop's answers to the store-review prompt: the `review` script line
 // and the R key reach the prompt's listener; a bad line fails the script.
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/driver/script.h"
 #include "engine/driver/script_driver.h"

@@ -1,5 +1,5 @@
 // Modulated blend for the software renderer: see software_blend.h.
-#include "engine/backend/software_blend.h"
+#include "engine/scene/software_blend.h"
 
 #include <cstring>
 

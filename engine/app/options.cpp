@@ -1,5 +1,5 @@
 // Option parsing: see options.h.
-#include "engine/backend/options.h"
+#include "engine/app/options.h"
 
 #include <charconv>
 #include <cmath>

@@ -19,7 +19,7 @@
 //   eng::Application::registerKeyHandler('r', [] { ... });
 #pragma once
 
-#include "engine/backend/options.h"
+#include "engine/app/options.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 // Application: see application.h.
-#include "engine/backend/application.h"
+#include "engine/app/application.h"
 
 #include "engine/backend/backend.h"
 #include "engine/base/clock.h"
@@ -184,7 +184,8 @@ void Application::frame(float dt) {
 void Application::loop() {
     using clock = std::chrono::steady_clock;
     Director& director = Director::instance();
-    BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); }};
+    BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); },
+                         [](int keyCode) { handleKey(keyCode); }};
     auto last = clock::now();
     while (!quit_ && !director.isEndRequested()) {
         backend_->pollEvents(events);

@@ -1,0 +1,169 @@
+// Whole frames with their drawing, as the headless run draws them into a
+// 640 x 1386 software surface: the hub on each of its tabs and the chat over
+// the hub, with the ten partners started, beside the floor they are measured
+// against, one opaque full-screen picture copied into the same surface.
+// Goals: a hub frame at most 2.5 times BM_FullScreenBlit, a chat frame at most 3.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "conversation/content_library.h"
+#include "conversation/message_manager.h"
+#include "engine/backend/backend.h"
+#include "engine/base/ref.h"
+#include "engine/scene/director.h"
+#include "engine/scene/renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/texture.h"
+#include "engine/services/file_utils.h"
+#include "screens/home/game_scene.h"
+#include "screens/talk/talk_layer.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "bench_world.h"
+
+namespace {
+
+constexpr int64_t kNow = 1700000000;
+constexpr eng::Size kFrame{640, 1386};
+
+eng::Backend& backend() {
+    static std::unique_ptr<eng::Backend> headless = [] {
+        auto made = eng::createHeadlessBackend(kFrame);
+        eng::Director::instance().setRenderer(&made->renderer());
+        eng::Director::instance().setFrameSize(made->frameSize());
+        return made;
+    }();
+    return *headless;
+}
+
+// What the frame drew reaches the surface: SDL's software renderer queues its draws.
+void flush() { SDL_RenderFlush(backend().renderer().sdl()); }
+
+// Draws the running scene in full, as when something on it changed.
+void drawWholeFrame() {
+    backend().renderer().forgetLastFrame();
+    eng::Director::instance().drawScene();
+    flush();
+}
+
+// A returning player with the ten partners started, every one waiting for the
+// partner's next turn long after the benchmark ends.
+GameScene* quietHub() {
+    static GameScene* hub = nullptr;
+    if (hub) return hub;
+    backend();
+    benchWorld::openDataFolder("frames", kNow);
+    eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
+    eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
+    loadGameContent(HEARTLINE_SOURCE_DIR "/content");
+    eng::Director::instance().setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);
+    Game* game = Game::getInstance();
+    const eng::Size visible = eng::Director::instance().getVisibleSize();
+    Game::setScreenMetrics({0, 0}, {visible.width, visible.height}, {visible.width, visible.height});
+    game->gender = "M";
+    DataManager& data = *DataManager::getInstance();
+    data.saveData(keys::isFirstTime(), false, true);
+    data.saveData(keys::firstPlayTime("M"), std::to_string(kNow - 8 * 3600), true);
+    data.saveData(keys::canShow(), true, true);
+
+    eng::Scene* scene = GameScene::scene(1);
+    eng::Director::instance().runWithScene(scene);
+    hub = static_cast<GameScene*>(scene->getChildren()[0]);
+    hub->retain();
+    for (messageManager* talk : hub->conversations) {
+        talk->appearStatus = 1;
+        talk->isAnswered = true;
+        talk->messageReadyFlag = false;
+        talk->randomReadWait = talk->randomWait = 1 << 30;
+        talk->Readed(true);
+        data.saveData(keys::lastAnswerTime("M", talk->characterIndex), std::to_string(kNow), true);
+    }
+    game->contCount = 10;
+    hub->updateLayer();
+    eng::Director::instance().mainLoop(1.0f / 60);
+    return hub;
+}
+
+void closeChat(GameScene& hub) {
+    if (!hub.chatLayer) return;
+    hub.chatLayer->removeFromParent();
+    hub.chatLayer = nullptr;
+    hub.chatOpen = false;
+}
+
+// Runs frames until the actions started (a chat sliding in) are done.
+void settle() {
+    for (int i = 0; i < 30; ++i) eng::Director::instance().mainLoop(1.0f / 60);
+}
+
+void BM_FullScreenBlit(benchmark::State& state) {
+    eng::Renderer& renderer = backend().renderer();
+    // A gradient, so that nothing can draw it as a filled rectangle.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(kFrame.width), static_cast<int>(kFrame.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            pixels[y * surface->pitch / 4 + x] =
+                0xFF000000u | static_cast<Uint32>(x & 0xFF) << 16 | static_cast<Uint32>(y & 0xFF) << 8 | 0x80u;
+    eng::RefPtr<eng::Texture> picture(eng::Texture::createFromSurface(surface));
+    SDL_FreeSurface(surface);
+    SDL_Texture* copy = picture->sdlTexture(renderer);
+    for (auto _ : state) {
+        SDL_RenderCopy(renderer.sdl(), copy, nullptr, nullptr);
+        flush();
+    }
+}
+BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HubFrameDrawn(benchmark::State& state, int tab) {
+    GameScene& hub = *quietHub();
+    closeChat(hub);
+    hub.ChangeNodeBtnCallback(nullptr, tab);
+    settle();
+    for (auto _ : state) {
+        hub.update(1.0f / 60);
+        drawWholeFrame();
+    }
+}
+BENCHMARK_CAPTURE(BM_HubFrameDrawn, friends, GameScene::FriendTab)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_HubFrameDrawn, talk, GameScene::TalkTab)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_HubFrameDrawn, gift, GameScene::GiftTab)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_HubFrameDrawn, other, GameScene::OtherTab)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The chat of the first partner, open over the talk tab.
+void BM_ChatFrameDrawn(benchmark::State& state) {
+    GameScene& hub = *quietHub();
+    closeChat(hub);
+    hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
+    hub.talkBtnCallback(nullptr, 1);
+    settle();
+    if (!hub.chatLayer) state.SkipWithError("the chat did not open");
+    for (auto _ : state) {
+        hub.update(1.0f / 60);
+        drawWholeFrame();
+    }
+    closeChat(hub);
+}
+BENCHMARK(BM_ChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,190 @@
+// A frame drawn through the renderer (written down, draws under opaque pixels
+// left out, one-colour pictures filled) against the same draws made one by one
+// through SDL: the pixels must match bit for bit. And a frame the same as the
+// last one is not drawn again, until something in it changes.
+#include "engine/scene/renderer.h"
+#include "engine/scene/texture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+constexpr Color4B kClear{10, 20, 30, 255};
+
+struct Canvas {
+    explicit Canvas(bool ownBlends) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = std::make_unique<Renderer>(SDL_CreateSoftwareRenderer(surface), ownBlends ? surface : nullptr);
+        renderer->setMapping(1, {0, 0}, {kWidth, kHeight});
+    }
+    ~Canvas() {
+        renderer.reset();
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// alpha < 0: every alpha; otherwise that alpha throughout. oneColour: every pixel the same.
+RefPtr<Texture> picture(std::mt19937& random, int w, int h, int alpha, bool oneColour = false) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    Uint32 colour = random() & 0xFFFFFF;
+    for (int i = 0; i < w * h; ++i) {
+        Uint32 a = alpha >= 0 ? static_cast<Uint32>(alpha) : random() & 0xFF;
+        px[i] = a << 24 | (oneColour ? colour : random() & 0xFFFFFF);
+    }
+    RefPtr<Texture> texture(Texture::createFromSurface(s));
+    SDL_FreeSurface(s);
+    return texture;
+}
+
+struct Draw {
+    Texture* texture;
+    Affine world;
+    Color3B tint;
+    uint8_t opacity;
+    std::optional<Rect> clip;
+};
+
+Draw randomDraw(std::mt19937& random, Texture* texture) {
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    const float scales[] = {1, 1, 2, 2.7f, 15.3f};
+    float sx = scales[random() % 5], sy = scales[random() % 5];
+    Draw d{texture,
+           Affine::translation(uniform(-60, kWidth), uniform(-60, kHeight)) * Affine::scaling(sx, sy),
+           {},
+           255,
+           std::nullopt};
+    if (random() % 5 == 0) d.opacity = static_cast<uint8_t>(random() & 0xFF);
+    if (random() % 5 == 0) d.tint = {static_cast<uint8_t>(random() & 0xFF), 200, 100};
+    if (random() % 4 == 0) d.clip = Rect(uniform(0, kWidth), uniform(0, kHeight), uniform(0, 90), uniform(0, 90));
+    return d;
+}
+
+Rect wholeOf(const Texture& t) {
+    return {0, 0, static_cast<float>(t.getPixelsWide()), static_cast<float>(t.getPixelsHigh())};
+}
+
+void drawFrame(Renderer& r, const std::vector<Draw>& draws) {
+    r.beginFrame(kClear);
+    for (const Draw& d : draws) {
+        if (d.clip) r.pushClip(*d.clip);
+        r.drawTexture(*d.texture, wholeOf(*d.texture), d.world, wholeOf(*d.texture), d.tint, d.opacity);
+        if (d.clip) r.popClip();
+    }
+    r.endFrame();
+}
+
+// The same draws, each handed to SDL as it comes.
+void drawThroughSdl(Renderer& r, const std::vector<Draw>& draws) {
+    SDL_Renderer* sdl = r.sdl();
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, kClear.r, kClear.g, kClear.b, kClear.a);
+    SDL_RenderClear(sdl);
+    for (const Draw& d : draws) {
+        if (d.clip) {
+            r.pushClip(*d.clip);
+            r.popClip();  // the pixel clip SDL is given, as the renderer forms it
+            Rect px = r.toPixels(*d.clip);
+            int x0 = static_cast<int>(std::floor(px.minX())), y0 = static_cast<int>(std::floor(px.minY()));
+            int x1 = static_cast<int>(std::ceil(px.maxX())), y1 = static_cast<int>(std::ceil(px.maxY()));
+            SDL_Rect clip = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-2, -2, 1, 1};
+            SDL_RenderSetClipRect(sdl, &clip);
+        }
+        Rect px = r.toPixels(d.world.applyToRect(wholeOf(*d.texture)));
+        SDL_FRect dest{px.origin.x, px.origin.y, px.size.width, px.size.height};
+        SDL_Texture* t = d.texture->sdlTexture(r);
+        SDL_SetTextureColorMod(t, d.tint.r, d.tint.g, d.tint.b);
+        SDL_SetTextureAlphaMod(t, d.opacity);
+        SDL_RenderCopyF(sdl, t, nullptr, &dest);
+        if (d.clip) SDL_RenderSetClipRect(sdl, nullptr);
+    }
+}
+
+int differingPixels(SDL_Surface* a, SDL_Surface* b) {
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            count += std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch + 4 * x,
+                                 static_cast<Uint8*>(b->pixels) + y * b->pitch + 4 * x, 4) != 0;
+    return count;
+}
+
+}  // namespace
+
+TEST(FrameDraw, LeavingOutCoveredDrawsAndFillingOneColourPicturesChangesNoPixel) {
+    std::mt19937 random(20261224);
+    RefPtr<Texture> pictures[] = {
+        picture(random, 40, 30, 255),      // opaque: hides what it covers
+        picture(random, 7, 3, 255, true),  // one opaque colour: filled
+        picture(random, 25, 25, -1),       // every alpha: hides nothing
+        picture(random, 160, 120, 255),    // full-screen opaque
+        picture(random, 4, 4, 128, true),  // one colour, translucent: copied
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Draw> draws;
+        for (int i = 0; i < 60; ++i) draws.push_back(randomDraw(random, pictures[random() % 5].get()));
+        // Last, and so seen: the one-colour picture stretched, as a screen's background is.
+        draws.push_back({pictures[1].get(),
+                         Affine::translation(-3.5f, 60.25f) * Affine::scaling(30.1f, 9.7f),
+                         {},
+                         255,
+                         std::nullopt});
+        Canvas frame(true), reference(false);
+        drawFrame(*frame.renderer, draws);
+        drawThroughSdl(*reference.renderer, draws);
+        SDL_Surface* got = frame.renderer->readPixels();
+        SDL_Surface* want = reference.renderer->readPixels();
+        ASSERT_TRUE(got && want);
+        EXPECT_EQ(differingPixels(got, want), 0) << "round " << round;
+        SDL_FreeSurface(got);
+        SDL_FreeSurface(want);
+        EXPECT_GT(frame.renderer->drawCounts().covered, 0u) << "round " << round;
+        EXPECT_GT(frame.renderer->drawCounts().fills, 0u) << "round " << round;
+    }
+}
+
+TEST(FrameDraw, PictureOpacityIsFoundAsItLoads) {
+    std::mt19937 random(3);
+    struct Case {
+        RefPtr<Texture> texture;
+        bool opaque, oneColour;
+    } cases[] = {{picture(random, 5, 5, 255), true, false},
+                 {picture(random, 5, 5, 255, true), true, true},
+                 {picture(random, 5, 5, 254, true), false, false},
+                 {picture(random, 1, 1, 0), false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.texture->isOpaque(), c.opaque);
+        EXPECT_EQ(c.texture->isOneOpaqueColor(), c.oneColour);
+    }
+}
+
+TEST(FrameDraw, AFrameLikeTheLastIsNotDrawnAgain) {
+    std::mt19937 random(11);
+    RefPtr<Texture> a = picture(random, 10, 10, 255), b = picture(random, 10, 10, 255);
+    Canvas canvas(true);
+    Renderer& r = *canvas.renderer;
+    auto frame = [&](Texture& t, float x) {
+        r.beginFrame(kClear);
+        r.drawTexture(t, wholeOf(t), Affine::translation(x, 5), wholeOf(t), {}, 255);
+        return r.endFrame();
+    };
+    EXPECT_TRUE(frame(*a, 5));
+    EXPECT_FALSE(frame(*a, 5));
+    EXPECT_TRUE(frame(*a, 5.5f));  // moved half a pixel
+    EXPECT_TRUE(frame(*b, 5.5f));  // another picture in the same place
+    EXPECT_FALSE(frame(*b, 5.5f));
+    r.forgetLastFrame();  // the window lost what it showed
+    EXPECT_TRUE(frame(*b, 5.5f));
+}
