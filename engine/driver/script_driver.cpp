@@ -81,13 +81,14 @@ std::string listed(const std::vector<std::string>& items) {
 }
 
 // What the player sees, back to front: the running scene, then the system
-// overlay; a full-screen ad in the overlay hides the scene's texts.
+// overlay; a full-screen ad in the overlay hides the scene and what the
+// overlay holds under it.
 std::vector<Node*> screenRoots() {
     std::vector<Node*> roots;
     const Overlay& overlay = Overlay::instance();
     Node* scene = Director::instance().getRunningScene();
     if (scene && !overlay.isCovering()) roots.push_back(scene);
-    if (overlay.root()) roots.push_back(overlay.root());
+    for (Node* child : overlay.seenChildren()) roots.push_back(child);
     return roots;
 }
 

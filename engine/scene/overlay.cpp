@@ -47,6 +47,22 @@ bool Overlay::isCovering() const {
                        [this](const RefPtr<Node>& n) { return n->getParent() == root_.get() && n->isVisible(); });
 }
 
+std::vector<Node*> Overlay::seenChildren() const {
+    if (!root_) return {};
+    std::vector<Node*> children(root_->getChildren().begin(), root_->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    auto covers = [this](const Node* n) {
+        return n->isVisible() &&
+               std::any_of(covering_.begin(), covering_.end(), [n](const RefPtr<Node>& c) { return c.get() == n; });
+    };
+    auto front = std::find_if(children.rbegin(), children.rend(), covers);
+    if (front != children.rend()) children.erase(children.begin(), std::prev(front.base()));
+    return children;
+}
+
 void Overlay::reset() {
     covering_.clear();
     if (root_) root_->removeAllChildren(true);

@@ -34,6 +34,9 @@ public:
     bool contains(const Node* node) const;
     // A covering node is in the overlay and visible.
     bool isCovering() const;
+    // What a player sees of the overlay, back to front: every child, or from
+    // the front-most visible covering node on while one is up.
+    std::vector<Node*> seenChildren() const;
     // Removes everything (tests, and the director's reset).
     void reset();
 
