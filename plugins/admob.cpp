@@ -58,6 +58,7 @@ void answerLoad(const std::string& name, int generation) {
     Banner& banner = s.banners[name];
     if (nextLoadFills()) {
         banner.loaded = true;
+        place(banner);
         eng::log::info("PluginAdMob: banner %s loaded", name.c_str());
         if (s.listener) s.listener->adViewDidReceiveAd(name);
     } else {
