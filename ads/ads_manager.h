@@ -1,43 +1,178 @@
-// AdsManager: the single owner of the game's advertising (banners,
-// interstitials, rewarded videos, web-view ad slots). This is its interface
-// as the application core calls it; the networks behind it are not wired yet,
-// so every operation does nothing for now.
+// AdsManager: the single owner of the game's advertising. Screens never talk
+// to an ad network for banners, interstitials or rewarded videos: they call
+// this class, which routes each request to the network of the device's
+// language set, through the Java bridge (AdGeneration, nend, i-mobile,
+// Adfurikun) or through the plugin kit (AdMob, Chartboost).
 //
-//   AdsManager::getInstance()->pause();                  // going to the background
-//   AdsManager::getInstance()->showInterstitial(true);
+//   AdsManager* ads = AdsManager::getInstance();   // the first use initialises it
+//   ads->showBanner("Banner");
+//   ads->showInterstitial(true);                    // after "canShow"
+//   ads->setAdsVideoListener(hub);                  // ready at once when a video is cached
+//   if (ads->isVideoReady()) ads->showVideo();
+//
+// A request to a network that was never set up logs "AdsManager: <operation>
+// return [NotInited]" and does nothing. Everything runs on the main thread.
+// The web-view ad slots, the more-apps page, the icon strip and the house and
+// dialog ads are the promotion client's work; their operations are declared
+// here and do nothing yet.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "ads/ads_banner.h"
 #include "engine/base/geometry.h"
+#include "plugins/admob.h"
+#include "plugins/chartboost.h"
+#include "ui/ads_video_listener.h"
 
-class AdsManager {
+namespace eng {
+class Node;
+class WebView;
+struct HttpResponse;
+}  // namespace eng
+class AdsWebView;
+
+class AdsManager : public plugin::AdMobListener, public plugin::ChartboostListener {
 public:
     static AdsManager* getInstance();
 
-    // Application lifecycle.
-    void pause();
-    void resume();
-
-    void showInterstitial(bool allowJapanese);
-
-    // Network set-up at start (Japanese device).
+    // --- set-up, once at start
     void initBannerAdGeneration();
     void createBannerAdGeneration(const std::string& name, const std::string& unit, float x, float y, float w, float h,
                                   float sx, float sy, float gx, float gy, const std::string& position);
+    void createBannerAdmob(const std::string& name);
+    void createBannerAdstir(const std::string& name, float x, float y, float w, float h, float sx, float sy, float gx,
+                            float gy, const std::string& position);
     void initNend();
     void createFullBoardNend(const std::string& key, const std::string& spot);
+    void createInterstitialNend(const std::string& key, const std::string& spot);
     void initImobile(const std::string& id1, const std::string& id2);
     void createImobile(const std::string& spot);
-    void setInterstitialRatio(const std::string& url);
     void initVideoAdfurikun(const std::string& id);
-    // Network set-up at start (other languages).
-    void createBannerAdmob(const std::string& name);
+    void initVideoSmaad(const std::string& a, const std::string& b);
+    void initBannerAdstir(const std::string& id);
+    void initInterstitialAdstir(const std::string& id, const std::vector<int>& list);
+    void createInterstitialAdstir(const std::string& text);
+    void initOtherAID(const std::string& id);
+    // Fetches the weights of the Japanese interstitial draw; 50/50 until they come.
+    void setInterstitialRatio(const std::string& url);
     void initNativeAdGeneration();
-
-    // Web-view ad slots, created once at start.
+    void createNativeAdGeneration(const std::string& name, const std::string& unit, float x, float y, float w, float h);
+    void setVideoRatio(const std::string& ratio);
     void createWebViewAds(int id, const std::string& url, eng::Size size, eng::Vec2 pos);
 
+    // --- used by the screens
+    // Per frame: the house-ad and dialog-ad steps on the given layer.
+    void update(float dt, eng::Node* layer);
+    void pause();
+    void resume();
+    bool isPaused() const { return paused; }
+
+    void showBanner(const std::string& name);
+    void hideBanner(const std::string& name);
+    void showBanner();
+    void hideBanner();
+
+    void showInterstitial(bool allowJapanese);
+    void showImobile(const std::string& spot);
+    void showFullBoardNend(const std::string& spot);
+    void showInterstitialNend();
+    void showInterstitialAdstir(const std::string& text);
+    bool isInterstitialImobileShowing();
+
+    void setAdsVideoListener(AdsVideoListener* listener);
+    bool isVideoReady();
+    void showVideo();
+    bool isVideoAdfurikunReady();
+    void showVideoAdfurikun();
+    bool isVideoSmaadReady();
+    void showVideoSmaad();
+    // The bridge's video callbacks: each calls the same-named operation of the listener, if any.
+    static void onAdsVideoReady();
+    static void onAdsVideoStarted();
+    static void onAdsVideoReward();
+    static void onAdsVideoClosed();
+
+    void showChartboost(const std::string& location);
+    bool isChartboostAvailable(const std::string& location);
+    bool isChartboostVisible();
+    void hideChartboost();
+    void showOtherAID();
+
+    // Web-view ad slots.
+    void showWebViewAds(eng::Node* parent, int id);
+    void showWebViewAds(eng::Node* parent);
+    void hideWebViewAds(int id);
+    void hideWebViewAds();
+    bool isWebViewAdsVisible(int id);
+    void setWebviewPos(int id, float dy);
+
+    // More-apps page, icon strip, house and dialog ads.
+    void createMoreApp(const std::string& url);
+    void showMoreApp(eng::Node* parent);
+    void hideMoreApp();
+    void createWebViewIcon(const std::string& url);
+    void processHouseAds(float dt, eng::Node* layer);
+    void processDialogAds(float dt, eng::Node* layer);
+
+    // --- plugin-kit callbacks
+    void adViewDidReceiveAd(const std::string& name) override;
+    void adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& error) override;
+    void adViewWillPresentScreen(const std::string& name) override;
+    void adViewDidDismissScreen(const std::string& name) override;
+    void adViewWillDismissScreen(const std::string& name) override;
+    void adViewWillLeaveApplication(const std::string& name) override;
+    void onChartboostCached(const std::string& location) override;
+    bool onChartboostShouldDisplay(const std::string& location) override;
+    void onChartboostDisplay(const std::string& location) override;
+    void onChartboostDismiss(const std::string& location) override;
+    void onChartboostClose(const std::string& location) override;
+    void onChartboostClick(const std::string& location) override;
+    void onChartboostReward(const std::string& location, int amount) override;
+    void onChartboostFailedToLoad(const std::string& location, int error) override;
+    void onChartboostFailToRecordClick(const std::string& location, int error) override;
+    void onChartboostConfirmation() override;
+    void onChartboostCompleteStore() override;
+
+    // The interstitial-ratio answer (status, body) as the HTTP client delivers it.
+    void onInterstitialRatioHttpRequestCompleted(const eng::HttpResponse& response);
+
+    // The first banner of that name; null when there is none.
+    AdsBanner* findBanner(const std::string& name) const;
+
+    bool paused = false;
+    bool adstirInterstitialInited = false;
+    bool adfurikunInited = false;
+    bool smaadInited = false;
+    bool chartboostInited = false;
+    bool nendInited = false;
+    bool imobileInited = false;
+    eng::WebView* _moreApp = nullptr;
+    bool webViewIconShown = false;
+    eng::WebView* webViewIcon = nullptr;
+    std::vector<AdsWebView*> webViewAds;
+    eng::Node* houseAdsItem = nullptr;
+    std::string houseAdsLink;
+    int houseAdsFreq = 60;
+    bool houseAdsEnabled = false;
+    bool houseAdsDownloading = false;
+    eng::Node* houseAdsMenu = nullptr;
+    bool dialogAdsEnabled = false;
+    std::string dialogAdsText;
+    std::string dialogAdsLink;
+    int dialogAdsFreq = 0;
+    std::vector<AdsBanner*> banners;
+    AdsVideoListener* videoListener = nullptr;
+    int nendRatio = 50;
+    int imobileRatio = 50;
+
+    // Builds a fresh manager as the first getInstance does (tests: a device
+    // language or network set-up of their own). The old one is left alive, as
+    // callbacks in flight may still reach it.
+    static AdsManager* recreateForTesting();
+
 private:
-    AdsManager() = default;
+    AdsManager();
+    void init();
 };

@@ -5,6 +5,9 @@
 #include "config/configuration.h"
 #include "app/game.h"
 #include "platform/common_function.h"
+#include "plugins/ad_fill.h"
+
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -29,7 +32,17 @@ void createAdGenerationBanner(AdsManager* ads, const char* name, const std::stri
 
 }  // namespace
 
+void configureStandInNetworks() {
+    const DeploymentValues& cfg = Configuration::instance().values();
+    plugin::AdFill fill;
+    plugin::parseAdFill(cfg.adStandInFill, &fill);
+    fill.seed = std::strtoll(cfg.adStandInFillSeed.c_str(), nullptr, 10);
+    plugin::setAdFill(fill);
+    plugin::setVideoSeconds(std::strtof(cfg.adStandInVideoSeconds.c_str(), nullptr));
+}
+
 void setUpAdNetworks(bool japaneseDevice) {
+    configureStandInNetworks();
     AdsManager* ads = AdsManager::getInstance();
     if (!japaneseDevice) {
         ads->createBannerAdmob("Banner");

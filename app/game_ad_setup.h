@@ -10,6 +10,9 @@
 
 namespace app {
 
+// The desktop's stand-in networks take their fill and video length from the
+// configuration; runs before the ad manager's first use.
+void configureStandInNetworks();
 void setUpAdNetworks(bool japaneseDevice);
 
 struct WebViewSlot {

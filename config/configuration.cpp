@@ -38,6 +38,21 @@ bool digits7(std::string_view v) { return isDigits(v, 7); }
 bool hex24(std::string_view v) { return isLowerHex(v, 24); }
 bool hex40(std::string_view v) { return isLowerHex(v, 40); }
 
+bool isUnsigned(std::string_view v) {
+    return !v.empty() && v.size() <= 9 &&
+           std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A plain decimal number ("0.25", "15", ".5") within [0, max].
+bool isDecimalUpTo(std::string_view v, double max) {
+    if (v.empty() || v.size() > 12 || std::count(v.begin(), v.end(), '.') > 1 || v == ".") return false;
+    if (!std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c) || c == '.'; })) return false;
+    return std::stod(std::string(v)) <= max;
+}
+
+bool isFill(std::string_view v) { return v == "always" || v == "never" || isDecimalUpTo(v, 1); }
+bool isVideoSeconds(std::string_view v) { return isDecimalUpTo(v, 600); }
+
 struct Rule {
     std::string_view name;
     std::string DeploymentValues::*field;
@@ -64,6 +79,9 @@ constexpr Rule kRules[] = {
     {"ads.imobile.spot_male", &DeploymentValues::imobileSpotMale, digits7, "7 digits"},
     {"ads.imobile.spot_female", &DeploymentValues::imobileSpotFemale, digits7, "7 digits"},
     {"ads.adfurikun.app_id", &DeploymentValues::adfurikunAppId, hex24, "24 lower-case hexadecimal digits"},
+    {"ads.stand_in.fill", &DeploymentValues::adStandInFill, isFill, "always, never or a rate from 0 to 1"},
+    {"ads.stand_in.fill_seed", &DeploymentValues::adStandInFillSeed, isUnsigned, "a whole number"},
+    {"ads.stand_in.video_seconds", &DeploymentValues::adStandInVideoSeconds, isVideoSeconds, "seconds from 0 to 600"},
 };
 
 std::string_view trim(std::string_view s) {
@@ -102,6 +120,9 @@ DeploymentValues Configuration::shippedValues() {
     v.imobileSpotMale = "1203881";
     v.imobileSpotFemale = "1203882";
     v.adfurikunAppId = "5c1e9a04d7b3f28e6a0c4d91";
+    v.adStandInFill = "always";
+    v.adStandInFillSeed = "1";
+    v.adStandInVideoSeconds = "15";
     return v;
 }
 

@@ -48,6 +48,13 @@ struct DeploymentValues {
     std::string imobileSpotMale;
     std::string imobileSpotFemale;
     std::string adfurikunAppId;
+
+    // The desktop's stand-in ad networks: their fill ("always", "never" or a
+    // rate from 0 to 1), the seed of the rate's draws, and the length of a
+    // rewarded video in game seconds.
+    std::string adStandInFill;
+    std::string adStandInFillSeed;
+    std::string adStandInVideoSeconds;
 };
 
 class Configuration {

@@ -12,6 +12,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "platform/java_ad_overlays.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
 
@@ -81,6 +82,7 @@ void registerNatives() {
     registerNative(env, cls, "gameClockSeconds", "()D", reinterpret_cast<void*>(&gameClockSeconds));
     registerNative(env, cls, "gameClockWakeAt", "(D)V", reinterpret_cast<void*>(&gameClockWakeAt));
     registerNative(env, cls, "gameClockWait", "(J)Z", reinterpret_cast<void*>(&gameClockWait));
+    registerAdOverlayNatives(env, cls);
     deliverDueOnExit(env, cls);
 }
 

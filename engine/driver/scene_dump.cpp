@@ -87,7 +87,7 @@ void DumpWriter::element(std::string_view value) {
 
 void DumpWriter::element(double value) { impl_->number(value); }
 
-void DumpWriter::writeNode(const Node& node) {
+void DumpWriter::writeNode(const Node& node, const Node* overlay) {
     impl_->writer.StartObject();
     field("type", node.typeName());
     field("picture", node.pictureName());
@@ -111,15 +111,19 @@ void DumpWriter::writeNode(const Node& node) {
     });
     for (const Node* child : children) writeNode(*child);
     endArray();
+    if (overlay && !overlay->getChildren().empty()) {
+        impl_->key("overlay");
+        writeNode(*overlay);
+    }
     impl_->writer.EndObject();
 }
 
 std::string DumpWriter::text() const { return impl_->buffer.GetString(); }
 
-std::string dumpScene(const Node* root) {
+std::string dumpScene(const Node* root, const Node* overlay) {
     if (!root) return "null";
     DumpWriter writer;
-    writer.writeNode(*root);
+    writer.writeNode(*root, overlay);
     return writer.text();
 }
 

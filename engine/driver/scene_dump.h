@@ -38,7 +38,8 @@ public:
     void element(std::string_view value);
     void element(double value);
 
-    void writeNode(const Node& node);
+    // overlay: written as the node's "overlay" member, after its children.
+    void writeNode(const Node& node, const Node* overlay = nullptr);
     std::string text() const;
 
 private:
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-std::string dumpScene(const Node* root);
+// The system overlay, when given and not empty, is the root's "overlay" member.
+std::string dumpScene(const Node* root, const Node* overlay = nullptr);
 
 }  // namespace eng

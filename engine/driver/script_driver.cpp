@@ -9,6 +9,7 @@
 #include "engine/input/text_input.h"
 #include "engine/scene/capture.h"
 #include "engine/scene/director.h"
+#include "engine/scene/overlay.h"
 #include "engine/scene/scene.h"
 #include "engine/services/settings_store.h"
 
@@ -77,6 +78,50 @@ std::string listed(const std::vector<std::string>& items) {
     if (first > 0) out = "..., ";
     for (size_t i = first; i < items.size(); ++i) out += (i > first ? ", \"" : "\"") + items[i] + "\"";
     return out.empty() ? "nothing" : out;
+}
+
+// What the player sees, back to front: the running scene, then the system
+// overlay; a full-screen ad in the overlay hides the scene and what the
+// overlay holds under it.
+std::vector<Node*> screenRoots() {
+    std::vector<Node*> roots;
+    const Overlay& overlay = Overlay::instance();
+    Node* scene = Director::instance().getRunningScene();
+    if (scene && !overlay.isCovering()) roots.push_back(scene);
+    for (Node* child : overlay.seenChildren()) roots.push_back(child);
+    return roots;
+}
+
+std::vector<std::string> screenTexts() {
+    std::vector<std::string> texts;
+    for (Node* root : screenRoots()) {
+        std::vector<std::string> more = visibleTexts(root);
+        texts.insert(texts.end(), more.begin(), more.end());
+    }
+    return texts;
+}
+
+bool screenShowsText(const std::string& text) {
+    for (Node* root : screenRoots())
+        if (showsText(root, text)) return true;
+    return false;
+}
+
+// The running scene's names count while an ad covers it: it is still the scene.
+std::vector<std::string> screenNames() {
+    std::vector<std::string> names = visibleNames(Director::instance().getRunningScene());
+    if (Node* overlay = Overlay::instance().root()) {
+        std::vector<std::string> more = visibleNames(overlay);
+        names.insert(names.end(), more.begin(), more.end());
+    }
+    return names;
+}
+
+Node* frontmostOnScreen(const std::string& text) {
+    std::vector<Node*> roots = screenRoots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (Node* node = findFrontmostWithText(*it, text)) return node;
+    return nullptr;
 }
 
 }  // namespace
@@ -152,27 +197,26 @@ void ScriptDriver::shot(int line, const std::string& file) {
 void ScriptDriver::dump(int line, const std::string& file) {
     std::string path = absolute(file);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << dumpScene(Director::instance().getRunningScene()) << '\n';
+    out << dumpScene(Director::instance().getRunningScene(), Overlay::instance().root()) << '\n';
     out.close();
     if (!out) fail(line, "cannot write the dump " + path);
 }
 
 bool ScriptDriver::expect(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
-    Node* scene = Director::instance().getRunningScene();
     std::string wanted, found;
     bool holds = false;
     switch (c.kind) {
         case Kind::ExpectText:
         case Kind::ExpectNoText: {
-            bool shown = showsText(scene, c.text);
+            bool shown = screenShowsText(c.text);
             holds = shown == (c.kind == Kind::ExpectText);
             wanted = (shown ? "no visible text \"" : "a visible text \"") + c.text + "\"";
-            found = "the screen shows " + listed(visibleTexts(scene));
+            found = "the screen shows " + listed(screenTexts());
             break;
         }
         case Kind::ExpectScene: {
-            std::vector<std::string> names = visibleNames(scene);
+            std::vector<std::string> names = screenNames();
             holds = std::find(names.begin(), names.end(), c.text) != names.end();
             wanted = "the scene \"" + c.text + "\"";
             found = "the screen holds " + listed(names);
@@ -215,7 +259,7 @@ bool ScriptDriver::startCommand() {
         case Kind::Skip: Clock::instance().advance(c.numbers[0]); break;
         case Kind::Tap: pressAndRelease({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])}); break;
         case Kind::TapText: {
-            Node* node = findFrontmostWithText(Director::instance().getRunningScene(), c.text);
+            Node* node = frontmostOnScreen(c.text);
             if (!node) {
                 fail(c.line, "no visible text \"" + c.text + "\"");
                 return false;

@@ -3,6 +3,7 @@
 
 #include "engine/input/event_listener.h"
 #include "engine/scene/director.h"
+#include "engine/scene/overlay.h"
 #include "engine/scene/scene.h"
 
 #include <algorithm>
@@ -50,10 +51,14 @@ void EventDispatcher::removeAllEventListeners() {
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(int type) const {
     std::vector<RefPtr<EventListener>> result;
     Scene* scene = Director::instance().getRunningScene();
-    if (!scene || listeners_.empty()) return result;
+    const Overlay& overlay = Overlay::instance();
+    if ((!scene && !overlay.root()) || listeners_.empty()) return result;
     std::unordered_map<const Node*, size_t> drawIndex;
     size_t next = 0;
-    scene->forEachVisibleInDrawOrder([&](Node* n) { drawIndex[n] = next++; });
+    auto index = [&](Node* n) { drawIndex[n] = next++; };
+    // The overlay is drawn last, so it is front-most; a full-screen ad in it hides the scene.
+    if (scene && !overlay.isCovering()) scene->forEachVisibleInDrawOrder(index);
+    if (overlay.root()) overlay.root()->forEachVisibleInDrawOrder(index);
     std::vector<std::pair<size_t, RefPtr<EventListener>>> found;
     for (const auto& l : listeners_) {
         if (static_cast<int>(l->getType()) != type || !l->isEnabled()) continue;

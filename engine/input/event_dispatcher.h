@@ -1,7 +1,9 @@
 // Delivers touches and keys to the listeners of nodes in the running scene.
 // Order: front-most first, the reverse of the drawing order; nodes that are
 // invisible (themselves or an ancestor) or not in the running scene get
-// nothing. No touches reach the scenes while a transition runs.
+// nothing. The system overlay (overlay.h) is in front of the scene, and while
+// a full-screen ad covers it the scene's listeners hear nothing. No touches
+// reach the scenes while a transition runs.
 //
 // The backends and the script driver feed it: touch(phase, id, location in
 // design units) and key(code, pressed).

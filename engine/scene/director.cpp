@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/scene/overlay.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
@@ -163,6 +164,7 @@ void Director::drawScene() {
         renderer_->setMapping(scale_, getVisibleOrigin(), frame_);
         renderer_->beginFrame();
         if (running_) running_->visit(*renderer_, Affine::identity(), 255);
+        if (Node* overlay = Overlay::instance().root()) overlay->visit(*renderer_, Affine::identity(), 255);
         if (displayStats_) drawStatsOverlay(*renderer_, smoothedDelta_, frames_);
         lastFrameDrawn_ = renderer_->endFrame();
     } else {
@@ -190,6 +192,7 @@ void Director::reset() {
     stack.clear();
     running = RefPtr<Scene>();
     afterDraw_.clear();
+    Overlay::instance().reset();
     actions_->removeAllActions();
     scheduler_->unscheduleAll();
     dispatcher_->removeAllEventListeners();

@@ -15,7 +15,6 @@
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/label_atlas.h"
-#include "screens/home/ad_calls.h"
 #include "screens/home/hub_texts.h"
 #include "screens/home/profile_layer.h"
 #include "screens/talk/talk_layer.h"
@@ -66,7 +65,7 @@ bool GameScene::init() {
 
     shownUnreadCount = 0;
     refreshRequested = false;
-    ad_calls::setAdsVideoListener(this);
+    AdsManager::getInstance()->setAdsVideoListener(this);
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](int keyCode, eng::Event* event) { onKeyReleased(keyCode, event); };
     eng::Director::instance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -117,7 +116,7 @@ eng::Node* GameScene::tabContent(int tab) const {
 void GameScene::advanceInterstitialCounter() {
     const int count = data().loadData(keys::showNendCount(), 0, true);
     if (count == kInterstitialEvery - 1) {
-        ad_calls::showInterstitial(true);
+        AdsManager::getInstance()->showInterstitial(true);
         data().saveData(keys::showNendCount(), 0, true);
     } else {
         data().saveData(keys::showNendCount(), count + 1, true);
@@ -126,7 +125,7 @@ void GameScene::advanceInterstitialCounter() {
 
 void GameScene::ChangeNodeBtnCallback(eng::Ref*, int tab) {
     if (tab == currentTab || tab < 0 || tab >= kTabs) return;
-    ad_calls::hideWebViewAds();
+    AdsManager::getInstance()->hideWebViewAds();
     videoRequested = false;
     if (currentTab != -1) advanceInterstitialCounter();
     for (int k = 0; k < kTabs; ++k) {
@@ -146,7 +145,7 @@ void GameScene::showTab(int tab) {
                                  hub_text::kTitleGift, hub_text::kTitleOther};
     if (titleLabel) titleLabel->setString(titles[tab]);
     if (tab == TalkTab) showNativeAds();
-    if (tab == OtherTab) ad_calls::showWebViewAds(this, game->gender == "M" ? 0 : 1);
+    if (tab == OtherTab) AdsManager::getInstance()->showWebViewAds(this, game->gender == "M" ? 0 : 1);
 }
 
 // --- entering and leaving
@@ -154,7 +153,7 @@ void GameScene::showTab(int tab) {
 void GameScene::onEnter() {
     eng::Layer::onEnter();
     dialogManager::getInstance()->setdialogListener(this);
-    ad_calls::setAdsVideoListener(this);
+    AdsManager::getInstance()->setAdsVideoListener(this);
     if (giftNode && talkNode) {
         setupTalkSelectNode(true);
         setupGiftNode(true);
@@ -168,21 +167,21 @@ void GameScene::onEnter() {
 
 void GameScene::showBanners() {
     if (!Game::isJapaneseDevice())
-        ad_calls::showBanner("Banner");
+        AdsManager::getInstance()->showBanner("Banner");
     else
-        ad_calls::showBanner(game->gender == "F" ? "1" : "0");
+        AdsManager::getInstance()->showBanner(game->gender == "F" ? "1" : "0");
 }
 
 void GameScene::onExit() {
     dialogManager::getInstance()->setdialogListener(nullptr);
-    ad_calls::setAdsVideoListener(nullptr);
+    AdsManager::getInstance()->setAdsVideoListener(nullptr);
     eng::Layer::onExit();
 }
 
 // --- per frame
 
 void GameScene::update(float dt) {
-    ad_calls::update(dt, this);
+    AdsManager::getInstance()->update(dt, this);
     game->imobileWithDelate(dt);
     stepConversations(dt);
     if (unreadCount < 1) {
@@ -247,8 +246,8 @@ void GameScene::onKeyReleased(int keyCode, eng::Event*) {
     eng::log::info("ENTER!!!! %d", keyCode);
     if (keyCode != eng::KeyCode::Back || !moreAppsOpen) return;
     moreAppsOpen = false;
-    ad_calls::hideMoreApp();
+    AdsManager::getInstance()->hideMoreApp();
     const bool female = game->gender == "F";
-    ad_calls::showBanner(female ? "1" : "0");
-    ad_calls::showWebViewAds(this, female ? 1 : 0);
+    AdsManager::getInstance()->showBanner(female ? "1" : "0");
+    AdsManager::getInstance()->showWebViewAds(this, female ? 1 : 0);
 }

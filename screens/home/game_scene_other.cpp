@@ -3,6 +3,7 @@
 // the maker's sibling app.
 #include "screens/home/game_scene.h"
 
+#include "ads/ads_manager.h"
 #include "config/configuration.h"
 #include "app/game.h"
 #include "engine/scene/sprite.h"
@@ -11,7 +12,6 @@
 #include "engine/widgets/scroll_view.h"
 #include "platform/common_function.h"
 #include "platform/localized_string.h"
-#include "screens/home/ad_calls.h"
 #include "screens/home/hub_texts.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
@@ -134,10 +134,10 @@ void GameScene::emailBtnCallback(eng::Ref*) {
 }
 
 void GameScene::appBtnCallback(eng::Ref*) {
-    ad_calls::showMoreApp(this);
+    AdsManager::getInstance()->showMoreApp(this);
     moreAppsOpen = true;
-    ad_calls::hideBanner();
-    ad_calls::hideWebViewAds();
+    AdsManager::getInstance()->hideBanner();
+    AdsManager::getInstance()->hideWebViewAds();
 }
 
 void GameScene::fbBtnCallback(eng::Ref*) {

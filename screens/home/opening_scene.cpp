@@ -8,7 +8,6 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "engine/widgets/label.h"
-#include "screens/home/ad_calls.h"
 #include "screens/home/game_scene.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
@@ -58,12 +57,12 @@ bool OpeningScene::init() {
     playerName.clear();
     setupOpeningNode();
     saveNotiData();
-    ad_calls::showBanner("1");
+    AdsManager::getInstance()->showBanner("1");
     scheduleUpdate();
     return true;
 }
 
-void OpeningScene::update(float delta) { ad_calls::update(delta, this); }
+void OpeningScene::update(float delta) { AdsManager::getInstance()->update(delta, this); }
 
 void OpeningScene::setupOpeningNode() {
     using nodes::sprite;

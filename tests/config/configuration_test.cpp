@@ -12,6 +12,7 @@
 namespace {
 
 using config::Configuration;
+using config::DeploymentValues;
 
 class ConfigurationTest : public ::testing::Test {
 protected:
@@ -68,6 +69,36 @@ TEST_F(ConfigurationTest, GoodLinesApplyAndBadOnesAreReportedWithFileAndLine) {
     EXPECT_EQ(problems[2].rfind(path + ":6: ", 0), 0u) << problems[2];
     EXPECT_NE(problems[2].find("colour"), std::string::npos);
     EXPECT_EQ(problems[3].rfind(path + ":7: ", 0), 0u) << problems[3];
+}
+
+TEST_F(ConfigurationTest, TheStandInAdNetworksTakeAFillASeedAndAVideoLength) {
+    struct Case {
+        const char* line;
+        std::string DeploymentValues::*field;
+        const char* value;  // nullptr: refused, the default stays
+    };
+    const Case cases[] = {
+        {"ads.stand_in.fill = never", &DeploymentValues::adStandInFill, "never"},
+        {"ads.stand_in.fill = 0.25", &DeploymentValues::adStandInFill, "0.25"},
+        {"ads.stand_in.fill = 1.5", &DeploymentValues::adStandInFill, nullptr},
+        {"ads.stand_in.fill = sometimes", &DeploymentValues::adStandInFill, nullptr},
+        {"ads.stand_in.fill = -0.5", &DeploymentValues::adStandInFill, nullptr},
+        {"ads.stand_in.fill_seed = 7", &DeploymentValues::adStandInFillSeed, "7"},
+        {"ads.stand_in.fill_seed = -7", &DeploymentValues::adStandInFillSeed, nullptr},
+        {"ads.stand_in.video_seconds = 3", &DeploymentValues::adStandInVideoSeconds, "3"},
+        {"ads.stand_in.video_seconds = 0.5", &DeploymentValues::adStandInVideoSeconds, "0.5"},
+        {"ads.stand_in.video_seconds = 601", &DeploymentValues::adStandInVideoSeconds, nullptr},
+        {"ads.stand_in.video_seconds = 1..2", &DeploymentValues::adStandInVideoSeconds, nullptr},
+    };
+    for (const Case& c : cases) {
+        config.reset();
+        config.loadText(c.line, "ads.conf");
+        const std::string shipped = Configuration::shippedValues().*(c.field);
+        EXPECT_EQ(config.values().*(c.field), c.value ? c.value : shipped) << c.line;
+        EXPECT_EQ(config.problems().size(), c.value ? 0u : 1u) << c.line;
+    }
+    EXPECT_EQ(Configuration::shippedValues().adStandInFill, "always");
+    EXPECT_EQ(Configuration::shippedValues().adStandInVideoSeconds, "15");
 }
 
 TEST_F(ConfigurationTest, TheCredentialNeverReachesTheLog) {

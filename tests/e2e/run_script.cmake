@@ -1,10 +1,17 @@
 # Runs one end-to-end script: cmake -DHEARTLINE=exe -DSCRIPT=file -DWORK=dir -P run_script.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
+# A script may name further options of the game in its first line, e.g.
+#   # options: --lang ja
+set(options)
+file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
+if(first MATCHES "^#[ \t]*options:(.*)$")
+  separate_arguments(options UNIX_COMMAND "${CMAKE_MATCH_1}")
+endif()
 # A fixed seed, clock and time zone: the same run draws the same pictures.
 set(ENV{TZ} UTC)
 execute_process(COMMAND ${HEARTLINE} --headless --script ${SCRIPT} --data-dir ${WORK}/data --seed 1
-                        --clock-start 1798794000
+                        --clock-start 1798794000 ${options}
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
 if(status EQUAL 3)
   message(FATAL_ERROR "${SCRIPT}: an expectation did not hold (see above)")

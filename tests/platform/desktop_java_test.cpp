@@ -56,7 +56,7 @@ TEST(DesktopJavaSide, ReportsTheFactsItWasStartedWith) {
     EXPECT_TRUE(bridge()->getOSVersion().starts_with("Linux ")) << bridge()->getOSVersion();
     EXPECT_FALSE(bridge()->getModelName().empty());
     EXPECT_TRUE(bridge()->isTablet()) << "768 x 1024 is a tablet's shape";
-    EXPECT_TRUE(bridge()->isAdfurikunVideoReady());
+    EXPECT_FALSE(bridge()->isAdfurikunVideoReady()) << "no video is loaded before initAdfurikunVideo";
     EXPECT_EQ(bridge()->getStatusBar(), 0.0f);
 }
 

@@ -9,8 +9,8 @@
 // (read through native methods) passes their due time, and go to notify-send
 // when it is there, else to the log. Shares are written to a file in the
 // writable directory and their link (or a mailto: address) is handed to the
-// desktop's opener. The rewarded video is always ready and reports started,
-// reward and closed from a thread.
+// desktop's opener. The ad networks are drawn by the game in its overlay
+// (see the ad networks below).
 package com.lumivorex.gameengine;
 
 import java.io.IOException;
@@ -427,15 +427,98 @@ public final class CommonFunction {
     }
     public static void createAdstirInterstitial(int spot) { log("createAdstirInterstitial " + spot); }
     public static void showAdstirInterstitial(int spot) { log("showAdstirInterstitial " + spot); }
+    // AdGeneration, nend, i-mobile and Adfurikun have no SDK on the desktop:
+    // the game draws them in its overlay, above every scene, through the
+    // native methods below, and reports back through onAdOverlayEvent. A
+    // load takes the fill the game's stand-in networks are configured with.
+    // Without those natives (a game that did not register them) every load
+    // fails and is logged.
+    private static native boolean adFills();
+    private static native float adVideoSeconds();
+    private static native boolean adShowBanner(String network, int index, float x, float y, float w, float h);
+    private static native void adHideBanner(String network, int index);
+    private static native boolean adShowFullScreen(String network);
+    private static native boolean adShowVideo(String network, float seconds);
+
+    private static final String ADGENERATION = "AdGeneration";
+    private static final String NEND = "nend";
+    private static final String IMOBILE = "i-mobile";
+    private static final String ADFURIKUN = "Adfurikun";
+
+    private static boolean fills() {
+        try {
+            return adFills();
+        } catch (UnsatisfiedLinkError e) {
+            log("no overlay for the ad networks: " + e.getMessage());
+            return false;
+        }
+    }
+
+    // Native callbacks of the video, one after another on one thread, in the
+    // order the events happened, never on the caller's stack.
+    private static final java.util.concurrent.ExecutorService VIDEO_EVENTS =
+            java.util.concurrent.Executors.newSingleThreadExecutor(r -> {
+                Thread t = new Thread(r, "heartline-video-events");
+                t.setDaemon(true);
+                return t;
+            });
+
+    private static void videoEvent(Runnable callback) {
+        VIDEO_EVENTS.execute(() -> {
+            try {
+                callback.run();
+            } catch (UnsatisfiedLinkError e) {
+                log("no native callback registered: " + e.getMessage());
+            }
+        });
+    }
+
+    private static final Map<Integer, float[]> BANNER_PLACES = new TreeMap<>();
+    private static final java.util.Set<Integer> BANNERS_LOADED = new java.util.TreeSet<>();
+    private static final java.util.Set<String> FULL_SCREEN_SPOTS = new java.util.TreeSet<>();
+    private static boolean imobileShowing = false;
+    private static boolean adfurikunReady = false;
+    private static boolean adfurikunInited = false;
+
     public static void initAdGenerationBanner() { log("initAdGenerationBanner"); }
 
-    public static void createAdGenerationBanner(int index, String unit, float x, float y, float w, float h, float sx,
-                                                float sy, float gx, float gy, String position) {
+    // x, y: the banner's centre in the game's design units, w x h its size.
+    public static synchronized void createAdGenerationBanner(int index, String unit, float x, float y, float w,
+                                                             float h, float sx, float sy, float gx, float gy,
+                                                             String position) {
+        BANNER_PLACES.put(index, new float[] {x, y, w, h});
         log("createAdGenerationBanner " + index + " at " + x + "," + y + " size " + w + "x" + h + " " + position);
     }
 
-    public static void showAdGenerationBanner(int index) { log("showAdGenerationBanner " + index); }
-    public static void hideAdGenerationBanner(int index) { log("hideAdGenerationBanner " + index); }
+    public static synchronized void showAdGenerationBanner(int index) {
+        float[] place = BANNER_PLACES.get(index);
+        if (place == null) {
+            log("showAdGenerationBanner " + index + ": no such banner");
+            return;
+        }
+        if (!BANNERS_LOADED.contains(index)) {
+            if (!fills()) {
+                log("AdGeneration banner " + index + " failed to load: no fill");
+                return;
+            }
+            BANNERS_LOADED.add(index);
+            log("AdGeneration banner " + index + " loaded");
+        }
+        if (adShowBanner(ADGENERATION, index, place[0], place[1], place[2], place[3]))
+            log("showAdGenerationBanner " + index);
+    }
+
+    public static synchronized void hideAdGenerationBanner(int index) {
+        if (BANNER_PLACES.containsKey(index)) {
+            try {
+                adHideBanner(ADGENERATION, index);
+            } catch (UnsatisfiedLinkError e) {
+                // Nothing was drawn either.
+            }
+        }
+        log("hideAdGenerationBanner " + index);
+    }
+
     public static void initAID(String id) { log("initAID"); }
     public static void startAIDLoading() { log("startAIDLoading"); }
     public static void stopAIDLoading() { log("stopAIDLoading"); }
@@ -443,29 +526,93 @@ public final class CommonFunction {
     public static void initNend() { log("initNend"); }
     public static void initNendInterstitial(String key, String spot) { log("initNendInterstitial"); }
     public static void showNendInterstitial() { log("showNendInterstitial"); }
-    public static void createNendFullBoard(String key, String spot) { log("createNendFullBoard"); }
-    public static void showNendFullBoard(String spot) { log("showNendFullBoard"); }
-    public static void initImobile(String id1, String id2) { log("initImobile"); }
-    public static void createImobile(String spot) { log("createImobile"); }
-    public static void showImobile(String spot) { log("showImobile"); }
-    public static boolean isImobileInterstitialShowing() { return false; }
 
-    public static void initAdfurikunVideo(String id) {
-        log("initAdfurikunVideo");
-        later(200, CommonFunction::onAdsVideoReady);
+    public static synchronized void createNendFullBoard(String key, String spot) {
+        FULL_SCREEN_SPOTS.add(NEND + " " + spot);
+        log("createNendFullBoard " + spot);
     }
 
-    public static boolean isAdfurikunVideoReady() { return true; }
+    public static void showNendFullBoard(String spot) { showFullScreen(NEND, spot); }
+    public static void initImobile(String id1, String id2) { log("initImobile"); }
 
-    public static void showAdfurikunVideo() {
+    public static synchronized void createImobile(String spot) {
+        FULL_SCREEN_SPOTS.add(IMOBILE + " " + spot);
+        log("createImobile " + spot);
+    }
+
+    public static void showImobile(String spot) {
+        if (showFullScreen(IMOBILE, spot)) {
+            synchronized (CommonFunction.class) {
+                imobileShowing = true;
+            }
+        }
+    }
+
+    public static synchronized boolean isImobileInterstitialShowing() { return imobileShowing; }
+
+    private static synchronized boolean showFullScreen(String network, String spot) {
+        if (!FULL_SCREEN_SPOTS.contains(network + " " + spot)) {
+            log(network + " spot " + spot + " was never created");
+            return false;
+        }
+        if (!fills()) {
+            log(network + " spot " + spot + " failed to load: no fill");
+            return false;
+        }
+        if (!adShowFullScreen(network)) {
+            log(network + " spot " + spot + " not shown: another ad is on screen");
+            return false;
+        }
+        log(network + " spot " + spot + " shown");
+        return true;
+    }
+
+    public static synchronized void initAdfurikunVideo(String id) {
+        log("initAdfurikunVideo");
+        adfurikunInited = true;
+        loadAdfurikunVideo();
+    }
+
+    private static synchronized void loadAdfurikunVideo() {
+        adfurikunReady = fills();
+        log(adfurikunReady ? "Adfurikun video loaded" : "Adfurikun video failed to load: no fill");
+        if (adfurikunReady) videoEvent(CommonFunction::onAdsVideoReady);
+    }
+
+    public static synchronized boolean isAdfurikunVideoReady() { return adfurikunReady; }
+
+    public static synchronized void showAdfurikunVideo() {
+        if (!adfurikunReady) {
+            log("showAdfurikunVideo: no video ready");
+            return;
+        }
+        float seconds;
+        try {
+            seconds = adVideoSeconds();
+        } catch (UnsatisfiedLinkError e) {
+            log("showAdfurikunVideo: no overlay");
+            return;
+        }
+        if (!adShowVideo(ADFURIKUN, seconds)) {
+            log("showAdfurikunVideo: another ad is on screen");
+            return;
+        }
+        adfurikunReady = false;
         log("showAdfurikunVideo: playing");
-        later(300, () -> {
-            onAdsVideoStarted();
-            sleep(1000);
-            onAdsVideoReward();
-            sleep(200);
-            onAdsVideoClosed();
-        });
+        videoEvent(CommonFunction::onAdsVideoStarted);
+    }
+
+    // From the game's overlay: the player closed a full-screen ad ("closed"),
+    // or a video's countdown ran out ("finished").
+    public static synchronized void onAdOverlayEvent(String network, String event) {
+        log(network + " " + event);
+        if (IMOBILE.equals(network) && "closed".equals(event)) imobileShowing = false;
+        if (!ADFURIKUN.equals(network)) return;
+        if ("finished".equals(event)) videoEvent(CommonFunction::onAdsVideoReward);
+        if ("closed".equals(event)) {
+            videoEvent(CommonFunction::onAdsVideoClosed);
+            if (adfurikunInited) loadAdfurikunVideo();
+        }
     }
 
     public static void initSmaadVideo(String id1, String id2) { log("initSmaadVideo"); }
