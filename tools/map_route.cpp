@@ -10,18 +10,21 @@
 #include "storage/saved_keys.h"
 
 AffectionRule affectionRuleOfTheEngine() {
-    auto context = std::make_shared<ConversationContext>(ConversationContext::forGender("M"));
-    auto scratch = std::shared_ptr<messageManager>(new messageManager(0, *context), [context](messageManager* m) { delete m; });
+    struct Scratch {
+        ConversationContext context = ConversationContext::forGender("M");
+        messageManager talk{0, context};
+    };
+    auto scratch = std::make_shared<Scratch>();
     auto known = std::make_shared<std::map<std::pair<int, int>, int>>();
     return [scratch, known](int motion, int slot) {
         const auto [it, added] = known->try_emplace({motion, slot}, 0);
         if (!added) return it->second;
-        scratch->motion = motion;
-        scratch->questionNumber = 0;
-        scratch->isEnd = false;
-        scratch->choiceOrder[0] = slot;
-        scratch->playerAnswer(0);
-        it->second = scratch->motion;
+        scratch->talk.motion = motion;
+        scratch->talk.questionNumber = 0;
+        scratch->talk.isEnd = false;
+        scratch->talk.choiceOrder[0] = slot;
+        scratch->talk.playerAnswer(0);
+        it->second = scratch->talk.motion;
         return it->second;
     };
 }
