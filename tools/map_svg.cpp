@@ -1,6 +1,6 @@
 // Drawing the route map; see map_svg.h. The layout is a fixed-width column per
 // partner; every text is measured glyph by glyph with the fonts the game's
-// labels use, so the cut lines fit when rsvg-convert draws them with the same
+// labels use (ui/fonts.h), so the cut lines fit when rsvg-convert draws them with the same
 // faces.
 #include "tools/map_svg.h"
 
@@ -12,6 +12,7 @@
 #include "conversation/content_library.h"
 #include "engine/base/utf8.h"
 #include "engine/widgets/font_library.h"
+#include "ui/fonts.h"
 #include "tools/conversation_sim.h"
 
 namespace {
@@ -22,10 +23,9 @@ constexpr float kMargin = 24;
 constexpr float kPad = 12;
 constexpr float kRangeWidth = 130;  // the affection column at the right of each message
 constexpr float kTitleSize = 26, kTextSize = 18, kSmallSize = 15;
-constexpr const char* kFontFamily = "Noto Sans CJK SC";
 
 float textWidth(std::string_view text, float size, bool bold) {
-    eng::Font* font = eng::FontLibrary::instance().font(bold ? eng::FontLibrary::kBoldCjk : "", size);
+    eng::Font* font = eng::FontLibrary::instance().font(bold ? fonts::kBold : fonts::kRegular, size);
     if (!font) return static_cast<float>(eng::utf8::length(text)) * size;
     float width = 0;
     for (char32_t c : eng::utf8::decode(text)) width += font->glyph(c).advance;
@@ -281,7 +281,7 @@ private:
 std::string document(const Svg& svg, float width, float height) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
            number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
-           number(height) + "\" font-family=\"" + kFontFamily + "\">\n" +
+           number(height) + "\" font-family=\"" + fonts::kFaceFamily + "\">\n" +
            "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"8\" "
            "markerHeight=\"8\" orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"#6a5acd\"/>"
            "</marker></defs>\n<rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n" +
@@ -291,6 +291,7 @@ std::string document(const Svg& svg, float width, float height) {
 }  // namespace
 
 std::string routeMapSvg(std::string_view list, int partner, const AffectionRule& rule) {
+    fonts::registerFonts();
     Svg svg;
     ColumnDrawer drawer(svg, list, partner, rule, kMargin);
     const Anchors anchors = drawer.draw(kMargin);
@@ -300,6 +301,7 @@ std::string routeMapSvg(std::string_view list, int partner, const AffectionRule&
 // The arrow runs from the message the releasing partner must reach to the
 // waiting partner's lock.
 std::string listSheetSvg(std::string_view list, const AffectionRule& rule) {
+    fonts::registerFonts();
     Svg svg;
     Anchors anchors[ContentLibrary::kPartners];
     float bottom = 0;
