@@ -2,6 +2,8 @@
 //   heartline [options]            the game (a window, or --headless --script FILE)
 //   heartline save ...             the save inspector
 //   heartline sim ...              the conversation simulator
+//   heartline map ...              the writers' route map
+//   heartline play ...             the writers' terminal play-through
 #include "app/game_app.h"
 #include "app/identity.h"
 #include "conversation/content_library.h"
@@ -12,6 +14,8 @@
 #include "platform/jni_desktop.h"
 #include "plugins/review_desktop_controls.h"
 #include "storage/readable_value.h"
+#include "tools/map_tool.h"
+#include "tools/play_tool.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
 
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
     registerGameIdentity();
     if (argc > 1 && std::string_view(argv[1]) == "save") return runSaveTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "map") return runMapTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "play") return runPlayTool(argc - 2, argv + 2);
     eng::log::debug("main: application init");
     DesktopGameApp app;
     return eng::Application::main(app, argc, argv);

@@ -27,7 +27,8 @@ from artgen import manifest as manifest_mod  # noqa: E402
 from artgen import kinds, sheet, svg  # noqa: E402
 from artgen.people import Heads  # noqa: E402
 
-KEEP = {'fonts', 'contact_sheet.png'}
+# routes/: the route maps, drawn beside the contact sheet by the tools' build step.
+KEEP = {'fonts', 'contact_sheet.png', 'routes'}
 
 
 def partner_names(content_dir):

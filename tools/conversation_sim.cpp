@@ -57,8 +57,9 @@ SimEvent ConversationSim::event(int slot, const char* name, int q) const {
 
 void ConversationSim::run(const SimSink& sink) {
     sink_ = &sink;
+    playerLeft_ = false;
     build();
-    while (elapsed_ <= options_.seconds && !finished()) {
+    while (elapsed_ <= options_.seconds && !finished() && !playerDone()) {
         step();
         eng::Clock::instance().advance(1);
         ++elapsed_;
@@ -99,10 +100,16 @@ void ConversationSim::reportDelivery(int slot, const Snapshot& before) {
     SimEvent e;
     switch (c.lastDelivery) {
         case messageManager::Delivery::None: return;
-        case messageManager::Delivery::Question:
-            e = event(slot, "question", before.questionNumber);
-            e.text = c.getQ(before.questionNumber);
+        case messageManager::Delivery::Question: {
+            const int q = before.questionNumber;
+            e = event(slot, "question", q);
+            e.text = c.getQ(q);
+            e.shownTime = c.getQTime(q);
+            if (!c.answers[q][0].empty())
+                for (int position = 0; position < 3; ++position)
+                    e.replies.push_back(c.answers[q][c.choiceOrder[position]]);
             break;
+        }
         case messageManager::Delivery::Mail: {
             e = event(slot, "mail", c.questionNumber);
             const int k = mailAt(c, c.questionNumber);
@@ -141,7 +148,7 @@ void ConversationSim::reportChanges(int slot, const Snapshot& before, bool byPla
     if (before.appearStatus != 2 && c.appearStatus == 2) emit(event(slot, "lock", c.questionNumber));
     if (!before.isEnd && c.isEnd) {
         SimEvent e = event(slot, "end", c.questionNumber);
-        e.kind = byPlayer ? "bad" : (c.motion >= 80 ? "good" : "ordinary");
+        e.kind = byPlayer ? "bad" : (c.motion >= kGoodEndingMotion ? "good" : "ordinary");
         emit(e);
     }
 }
@@ -170,11 +177,22 @@ void ConversationSim::playerActs(int slot) {
         reportChanges(slot, before, true);
         return;
     }
-    if (!c.messageReadyFlag || c.isAnswered || c.isEnd) return;
+    if (!c.messageReadyFlag || c.isAnswered || c.isEnd || playerLeft_) return;
     const int question = c.questionNumber;
-    const int answerSlot = policySlot();
+    int position = 0;
+    if (c.characterIndex == options_.player && options_.choose) {
+        const std::optional<int> chosen = options_.choose(c);
+        if (!chosen || *chosen < 0 || *chosen > 2) {
+            playerLeft_ = true;
+            return;
+        }
+        position = *chosen;
+    } else {
+        position = slotOfReply(c, policySlot());
+    }
+    const int answerSlot = c.choiceOrder[position];
     const Snapshot before = snapshot(c);
-    c.playerAnswer(slotOfReply(c, answerSlot));
+    c.playerAnswer(position);
     SimEvent e = event(slot, "answer", question);
     e.slot = answerSlot;
     e.text = c.getA(question + 3);
@@ -187,6 +205,16 @@ void ConversationSim::playerActs(int slot) {
 bool ConversationSim::finished() const {
     for (int slot = 0; slot < kSlots; ++slot)
         if (!stuck(*slots_[slot], 0)) return false;
+    return true;
+}
+
+// The partner answered by the caller has ended, waits for ever, or the
+// caller has gone.
+bool ConversationSim::playerDone() const {
+    if (playerLeft_) return true;
+    if (options_.player < 0) return false;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (slots_[slot]->characterIndex == options_.player) return stuck(*slots_[slot], 0);
     return true;
 }
 
@@ -233,6 +261,13 @@ std::string simEventJson(const SimEvent& e, bool withText) {
         if (!e.name.empty()) text("name", e.name);
         if (!e.sender.empty()) text("sender", e.sender);
         if (e.event == "question" || e.event == "answer" || e.event == "story") text("text", e.text);
+        if (!e.replies.empty()) {
+            w.Key("replies");
+            w.StartArray();
+            for (const std::string& reply : e.replies)
+                w.String(reply.c_str(), static_cast<rapidjson::SizeType>(reply.size()));
+            w.EndArray();
+        }
         if (!e.exchanges.empty()) {
             w.Key("exchanges");
             w.StartArray();

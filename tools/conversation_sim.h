@@ -7,6 +7,9 @@
 // The caller has set up the clock (virtual), an empty settings store with
 // the first start saved, and the content; `heartline sim` does all of that.
 // The simulation builds no game context: its conversations share their own.
+// One partner can be answered by a caller instead of the policy (the
+// terminal play-through does this); the run then stops once that partner's
+// route is over.
 //
 //   ConversationSim sim(options);
 //   sim.run([](const SimEvent& e) { puts(simEventJson(e, false).c_str()); });
@@ -25,12 +28,21 @@
 
 enum class SimPolicy { Favourable, Unfavourable, Neutral, Random };
 
+// Affection from which the last message of a route is a good ending.
+inline constexpr int kGoodEndingMotion = 80;
+
+// The display position (0-2) the player picks for the question the
+// conversation shows; nullopt stops the run (the player has gone).
+using SimChooser = std::function<std::optional<int>(const messageManager&)>;
+
 struct SimOptions {
     std::string gender = "M";     // the player's gender code
     int64_t seconds = 72 * 3600;  // how long the virtual clock runs
     SimPolicy policy = SimPolicy::Favourable;
     int64_t seed = 1;  // the player's random policy draws from its own generator
     bool speedup = false;
+    int player = -1;    // character index answered by `choose` instead of the policy
+    SimChooser choose;  // required with a player
 };
 
 struct SimEvent {
@@ -46,6 +58,8 @@ struct SimEvent {
     std::string text;
     std::string sender;
     std::vector<std::pair<std::string, std::string>> exchanges;
+    std::vector<std::string> replies;  // question: the three replies in display order
+    int64_t shownTime = 0;             // question: the time the chat shows, YYYYMMDDhhmmss
 };
 
 using SimSink = std::function<void(const SimEvent&)>;
@@ -79,6 +93,7 @@ private:
     void reportDelivery(int slot, const Snapshot& before);
     int policySlot();
     bool finished() const;
+    bool playerDone() const;
     bool stuck(const messageManager& c, int depth) const;
     SimEvent event(int slot, const char* name, int q) const;
     void emit(const SimEvent& e) const { (*sink_)(e); }
@@ -90,6 +105,7 @@ private:
     std::unique_ptr<messageManager> conversations_[10];
     messageManager* slots_[10] = {};
     const SimSink* sink_ = nullptr;
+    bool playerLeft_ = false;
 };
 
 // One event as a JSON object on one line (texts only with withText).

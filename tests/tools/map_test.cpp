@@ -1,0 +1,151 @@
+// The route map's structure (not its pixels): one box per message, the reply
+// colours by the engine's effects, the no-answer message, mail, story log and
+// lock boxes, the reachable affection, and the sheet's lock arrows; and the
+// command line's bad input.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "conversation/content_library.h"
+#include "tool_test_support.h"
+#include "tools/map_route.h"
+#include "tools/map_svg.h"
+#include "tools/map_tool.h"
+
+namespace {
+
+// Four messages: the third takes no reply; a mail and a lock (released when
+// partner 1 reaches message 3) at the second, a story log before the third.
+ScriptContent smallScript() {
+    ScriptContent s;
+    s.list = "M";
+    s.index = 0;
+    s.noAnswerQuestion = 3;
+    s.questions = {{"你好。", {"好啊", "走开", "嗯"}},
+                   {"今天下雨了。\n第二行不画。", {"带伞了吗", "关我什么事", "是啊"}},
+                   {"我到了。", {}},
+                   {"再见。", {"再见", "哦", "明天见"}}};
+    MailContent mail;
+    mail.question = 1;
+    mail.senderName = "林 小雪";
+    mail.exchanges = {{"在吗？", "在"}, {"没事了。", ""}};
+    s.mails = {mail};
+    s.stories = {{2, 1, "雨停了。\n第二行。"}};
+    s.lock = LockContent{1, 1, 3};
+    return s;
+}
+
+class MapTest : public ToolTest {
+protected:
+    void SetUp() override {
+        open("M", kFixtureContent);
+        ContentLibrary::instance().setScript(smallScript());
+        rule_ = affectionRuleOfTheEngine();
+    }
+    AffectionRule rule_;
+};
+
+int count(const pugi::xml_document& doc, const char* xpath) { return static_cast<int>(doc.select_nodes(xpath).size()); }
+
+TEST_F(MapTest, OneBoxPerMessageAndRepliesColouredByTheirEffect) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(routeMapSvg("M", 0, rule_).c_str()));
+    EXPECT_EQ(count(doc, "//rect[starts-with(@class,'question')]"), 4);
+    EXPECT_EQ(count(doc, "//rect[@class='question no-answer']"), 1);
+    EXPECT_EQ(count(doc, "//rect[@class='mail']"), 1);
+    EXPECT_EQ(count(doc, "//rect[@class='story']"), 1);
+    EXPECT_EQ(count(doc, "//rect[@class='lock']"), 1);
+    EXPECT_EQ(count(doc, "//rect[@class='ending']"), 1);
+    EXPECT_EQ(count(doc, "//g[@class='range']"), 4);
+
+    struct Case {
+        const char* cls;
+        const char* colour;
+        const char* tag;
+    };
+    for (const Case& c :
+         {Case{"reply effect-plus", kGainColour, "+20"}, Case{"reply effect-neutral", kSmallGainColour, "+10"},
+          Case{"reply effect-minus", kLossColour, "−30"}}) {
+        const auto pills = doc.select_nodes((std::string("//rect[@class='") + c.cls + "']").c_str());
+        EXPECT_EQ(pills.size(), 3u) << c.cls << ": one per message with replies";
+        for (const auto& pill : pills) EXPECT_STREQ(pill.node().attribute("fill").value(), c.colour) << c.cls;
+        EXPECT_EQ(count(doc, (std::string("//text[.='") + c.tag + "']").c_str()), 3) << c.tag;
+    }
+    // Only the first line of a message is drawn, marked as cut.
+    EXPECT_EQ(count(doc, "//text[.='今天下雨了。…']"), 1);
+    EXPECT_EQ(count(doc, "//text[contains(.,'第二行不画')]"), 0);
+}
+
+TEST_F(MapTest, AffectionRangesFollowTheEngine) {
+    const std::vector<AffectionRange> ranges = affectionRanges(smallScript(), rule_);
+    ASSERT_EQ(ranges.size(), 4u);
+    EXPECT_EQ(ranges[0].low, 50);
+    EXPECT_EQ(ranges[0].high, 50);
+    EXPECT_FALSE(ranges[0].canEndBadly);
+    EXPECT_EQ(ranges[1].low, 20);
+    EXPECT_EQ(ranges[1].high, 70);
+    EXPECT_TRUE(ranges[1].canEndBadly) << "20 - 30";
+    EXPECT_FALSE(ranges[2].canEndBadly) << "no reply to the third message";
+    EXPECT_EQ(ranges[3].low, ranges[2].low) << "it changes nothing";
+    EXPECT_EQ(ranges[3].high, 90);
+}
+
+TEST_F(MapTest, TheSheetDrawsEveryPartnerAndItsLocksAsArrows) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(listSheetSvg("M", rule_).c_str()));
+    int questions = 0, locks = 0;
+    for (int i = 0; i < ContentLibrary::kPartners; ++i) {
+        const ScriptContent& s = ContentLibrary::instance().script("M", i);
+        questions += static_cast<int>(s.questions.size());
+        locks += s.lock ? 1 : 0;
+    }
+    EXPECT_EQ(count(doc, "//rect[starts-with(@class,'question')]"), questions);
+    EXPECT_EQ(count(doc, "//path[@class='lock-arrow']"), locks);
+    EXPECT_EQ(count(doc, "//path[@class='lock-arrow'][@data-from='1'][@data-to='0']"), 1);
+}
+
+TEST_F(MapTest, BadInputDrawsNothing) {
+    const std::filesystem::path out = std::filesystem::path(session_.dataDir) / "map.svg";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--gender", "X", "--partner", "0"},
+                                                 {"--gender", "M", "--partner", "10"},
+                                                 {"--gender", "M", "--partner", "-1"},
+                                                 {"--gender", "M"},
+                                                 {"--gender", "M", "--partner", "1", "--all"},
+                                                 {"--gender", "M", "--partner", "1", "--out", "map.gif"}}) {
+        const ToolRun run = runTool(runMapTool, args);
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_NE(run.err.find("usage: heartline map"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+
+    // A draft with a broken script: the validator's message, nothing drawn.
+    const std::filesystem::path draft = std::filesystem::path(session_.dataDir) / "draft";
+    std::filesystem::copy(kFixtureContent, draft, std::filesystem::copy_options::recursive);
+    {
+        std::ofstream broken(draft / "F" / "script_4.json", std::ios::trunc);
+        broken << R"({"list": "F", "index": 4, "questions": "none"})";
+    }
+    const ToolRun run =
+        runTool(runMapTool, {"--gender", "F", "--partner", "4", "--content", draft.string(), "--out", out.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("script_4.json"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(MapTest, APngThroughRsvgConvert) {
+    const std::filesystem::path out = std::filesystem::path(session_.dataDir) / "route.png";
+    const ToolRun run =
+        runTool(runMapTool, {"--gender", "F", "--partner", "8", "--content", kShippedContent, "--out", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(std::filesystem::exists(out));
+    std::ifstream png(out, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// What the route map draws of one script, worked out from the content and the
+// conversation engine: the affection after each reply (taken from the engine
+// by answering a scratch conversation, so the map can never disagree with the
+// game) and the affection a player can hold at each message while the route
+// still runs (best and worst play).
+//
+//   AffectionRule rule = affectionRuleOfTheEngine();   // needs a tool session
+//   std::vector<AffectionRange> ranges = affectionRanges(script, rule);
+//   int plus = rule(50, 0) - 50;                       // the favourable reply's effect
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "conversation/content_types.h"
+
+// The affection after answering with an answer slot (0 favourable,
+// 1 unfavourable, 2 neutral) from a given affection.
+using AffectionRule = std::function<int(int motion, int slot)>;
+
+struct AffectionRange {
+    int low = 0;               // the lowest affection of a route still running at this message
+    int high = 0;              // the best play's
+    bool canEndBadly = false;  // some reply to this message can end the route at 0
+};
+
+// Requires an open settings store and loaded content (a tool session or a
+// test's); remembers each answer it has worked out.
+AffectionRule affectionRuleOfTheEngine();
+
+// The effect of each answer slot from the start of a route.
+int replyEffect(const AffectionRule& rule, int slot);
+
+// One range per question: what the player can hold when it arrives.
+std::vector<AffectionRange> affectionRanges(const ScriptContent& script, const AffectionRule& rule);
+
+// Whether the question takes replies (the one before a no-answer question takes none).
+bool takesReplies(const ScriptContent& script, int question);

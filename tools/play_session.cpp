@@ -1,0 +1,96 @@
+// The writers' tools' data folder, clock, content and first start; see play_session.h.
+#include "tools/play_session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "conversation/calendar_time.h"
+#include "conversation/content_library.h"
+#include "engine/base/clock.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/settings_store.h"
+#include "storage/data_manager.h"
+#include "storage/saved_keys.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+std::string makeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "heartline-tool-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// The content copied beside the executable, unless the search paths find it already.
+void findShippedContent() {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    if (files.isFileExist("M/characters.json")) return;
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) files.addSearchPath((exe.parent_path() / "content").string());
+    files.addSearchPath("content");
+}
+
+// What onboarding saves when a player confirms gender and name.
+void saveFirstStart(const std::string& gender) {
+    DataManager& data = *DataManager::getInstance();
+    data.saveData(keys::isFirstTime(), false, true);
+    data.saveData(keys::firstPlayTime(gender), nowEpochText(), true);
+    data.saveData(keys::firstPlayGender(gender), true, true);
+    data.saveData(keys::startTime(gender), nowCalendarText(), true);
+    data.saveData(keys::myname(), std::string("writer"), true);
+    data.saveData(keys::gender(), gender, true);
+}
+
+}  // namespace
+
+bool parseWholeNumber(const char* text, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSession& session) {
+    session.temporary = options.dataDir.empty();
+    session.dataDir = session.temporary ? makeTemporaryFolder() : options.dataDir;
+    if (session.dataDir.empty()) {
+        std::fprintf(stderr, "heartline %s: cannot create a temporary data folder\n", tool);
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(session.dataDir, error);
+    if (!std::filesystem::is_directory(session.dataDir, error) || access(session.dataDir.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "heartline %s: cannot write into %s\n", tool, session.dataDir.c_str());
+        return 2;
+    }
+    eng::Clock::instance().useVirtualTime(kToolFirstStartEpoch);
+    eng::FileUtils::instance().setWritablePath(session.dataDir);
+    storage::openSettingsStore(session.dataDir);
+    // A folder that holds a saved game is somebody's: never play over it.
+    if (!eng::SettingsStore::instance().entries().empty()) {
+        std::fprintf(stderr, "heartline %s: %s already holds a saved game; give an empty folder\n", tool,
+                     session.dataDir.c_str());
+        session.temporary = false;
+        return 2;
+    }
+    if (options.contentDir.empty()) findShippedContent();
+    const std::vector<std::string> problems = loadGameContent(options.contentDir);
+    for (const std::string& p : problems) std::fprintf(stderr, "heartline %s: content: %s\n", tool, p.c_str());
+    if (!problems.empty()) {
+        closeToolSession(session);
+        return 1;
+    }
+    saveFirstStart(options.gender);
+    return 0;
+}
+
+void closeToolSession(ToolSession& session) {
+    if (!session.temporary || session.dataDir.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(session.dataDir, error);
+    session.dataDir.clear();
+}

@@ -1,0 +1,38 @@
+// The set-up the writers' tools (`heartline map`, `heartline play`) share: a
+// data folder that is never a player's (a temporary one unless the writer
+// names an empty folder), the virtual clock at a fixed first start, the
+// content from the shipped folder or a draft folder, checked by the game's
+// own validator, and the first start of one player gender.
+//
+//   ToolSession session;
+//   if (int status = openToolSession("play", options, session)) return status;
+//   ...                                  // messageManager objects work now
+//   closeToolSession(session);           // removes a temporary folder
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 1 October 2016, 12:00 UTC, as `heartline sim` starts: the same seed then
+// gives the same run in both tools.
+inline constexpr int64_t kToolFirstStartEpoch = 1475323200;
+
+struct ToolSessionOptions {
+    std::string gender;      // "M" or "F"
+    std::string dataDir;     // empty: a temporary folder
+    std::string contentDir;  // empty: the shipped content
+};
+
+struct ToolSession {
+    std::string dataDir;
+    bool temporary = false;
+};
+
+// 0 when ready; else the exit status after the message on standard error:
+// 1 for content that does not pass the validator (each problem with its file
+// and field) or no temporary folder, 2 for a data folder that cannot be used.
+int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSession& session);
+void closeToolSession(ToolSession& session);
+
+// Parses a whole decimal number; false for anything else.
+bool parseWholeNumber(const char* text, long long& out);
