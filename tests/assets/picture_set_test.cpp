@@ -101,7 +101,10 @@ TEST(PictureSet, EveryPictureIsGeneratedWithItsSize) {
 TEST(PictureSet, HoldsNoPictureTheManifestDoesNotList) {
     for (const auto& entry : fs::recursive_directory_iterator(kArtworks)) {
         const std::string rel = entry.path().lexically_relative(kArtworks).generic_string();
-        if (!entry.is_regular_file() || rel.starts_with("fonts/") || rel == "contact_sheet.png") continue;
+        // Beside the pictures: the fonts, the contact sheet and the route maps the tools draw.
+        if (!entry.is_regular_file() || rel.starts_with("fonts/") || rel.starts_with("routes/") ||
+            rel == "contact_sheet.png")
+            continue;
         EXPECT_TRUE(manifest().pictures.count(rel)) << "stray picture " << rel;
     }
     EXPECT_TRUE(fs::exists(kArtworks / "contact_sheet.png"));
