@@ -238,9 +238,12 @@ public:
             char buf[64];
             if (!std::fgets(buf, sizeof buf, stdin) || gone) {
                 gone = 1;
+                std::printf("\n");
                 return std::nullopt;
             }
             const std::string_view answer(buf, std::strcspn(buf, "\r\n"));
+            // A terminal echoes what was typed; a pipe does not, so the transcript shows it.
+            if (!isatty(fileno(stdin))) std::printf("%.*s\n", static_cast<int>(answer.size()), answer.data());
             if (answer.size() == 1 && answer[0] >= '1' && answer[0] < '1' + static_cast<int>(replies_.size()))
                 return answer[0] - '1';
             if (answer == "q") {

@@ -101,7 +101,7 @@ TEST(PictureSet, EveryPictureIsGeneratedWithItsSize) {
 TEST(PictureSet, HoldsNoPictureTheManifestDoesNotList) {
     for (const auto& entry : fs::recursive_directory_iterator(kArtworks)) {
         const std::string rel = entry.path().lexically_relative(kArtworks).generic_string();
-        // The fonts, and the reviewers' sheets drawn beside the pictures, are not pictures of the game.
+        // Beside the pictures: the fonts, the contact sheet and the route maps the tools draw.
         if (!entry.is_regular_file() || rel.starts_with("fonts/") || rel.starts_with("routes/") ||
             rel == "contact_sheet.png")
             continue;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -161,24 +162,28 @@ TEST_F(PlayTest, RepliesAreNumberedInTheOrderTheChatShows) {
     EXPECT_NE(run.out.find("> " + std::to_string(played.positions[0] + 1) + "\n"), std::string::npos);
 }
 
-int temporaryFolders() {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        if (entry.path().filename().string().rfind("heartline-tool-", 0) == 0) ++n;
-    return n;
-}
-
 // Input that ends mid-play (a closed terminal, an empty pipe): no ending, no
-// complaint, nothing left behind.
+// complaint, and its temporary folder is gone.
 TEST_F(PlayTest, APlayerWhoLeavesEndsThePlayQuietly) {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-    const int before = temporaryFolders();
+    open("M", kFixtureContent);
+    // Its own temporary folder, away from other tests running beside this one.
+    const std::filesystem::path temporary = std::filesystem::path(session_.dataDir) / "tmp";
+    std::filesystem::create_directories(temporary);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
     const ToolRun run =
         runTool(runPlayTool, {"--gender", "M", "--partner", "5", "--content", kFixtureContent, "--answers", "1,2"});
+    if (saved)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("> 2"), std::string::npos) << "it played the answers it had";
     EXPECT_EQ(run.out.find("== "), std::string::npos) << run.out;
-    EXPECT_EQ(temporaryFolders(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST_F(PlayTest, BadInput) {
