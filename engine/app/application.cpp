@@ -20,7 +20,6 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 namespace eng {
 
@@ -178,7 +177,8 @@ void Application::frame(float dt) {
         director.drawScene();
         AutoreleasePool::instance().clear();
     }
-    backend_->present();
+    // A frame like the last is not drawn, and there is nothing new to show.
+    if (director.lastFrameDrawn()) backend_->present();
 }
 
 void Application::loop() {
@@ -187,6 +187,7 @@ void Application::loop() {
     BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); },
                          [](int keyCode) { handleKey(keyCode); }};
     auto last = clock::now();
+    auto due = last;
     while (!quit_ && !director.isEndRequested()) {
         backend_->pollEvents(events);
         if (driver_ && !driver_->beforeFrame()) {
@@ -198,13 +199,18 @@ void Application::loop() {
             frame(1.0f / kHeadlessFrameRate);
             continue;
         }
+        // Input is taken as it comes; frames (the game's updates, and the
+        // drawing when something changed) keep to the animation interval.
         auto now = clock::now();
+        if (now < due) {
+            backend_->waitForEvents(due);
+            continue;
+        }
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         frame(std::min(dt, 0.25f));  // a long stall (debugger, suspend) is one slow frame, not a jump
         double interval = director.isAnimating() ? director.getAnimationInterval() : 0.1;
-        auto due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
-        std::this_thread::sleep_until(due);
+        due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
     }
 }
 
