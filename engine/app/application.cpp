@@ -17,9 +17,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
+
+#include <unistd.h>
 
 namespace eng {
 
@@ -131,6 +135,23 @@ int Application::run() {
 
 namespace {
 
+// From the kernel's record of the process's start (10 ms steps); -1 when unknown.
+double millisecondsSinceProcessStart() {
+    std::FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat) return -1;
+    char text[1024] = {};
+    size_t length = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    // The 22nd field, counted after the command name's closing parenthesis (the 2nd field).
+    const char* field = std::strrchr(text, ')');
+    if (!field || length == 0) return -1;
+    for (int i = 2; i < 22 && field; ++i) field = std::strchr(field + 1, ' ');
+    timespec now{};
+    if (!field || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    double startSeconds = std::strtod(field + 1, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startSeconds) * 1000;
+}
+
 std::map<int, std::function<void()>>& keyHandlers() {
     static auto* handlers = new std::map<int, std::function<void()>>();
     return *handlers;
@@ -178,7 +199,13 @@ void Application::frame(float dt) {
         AutoreleasePool::instance().clear();
     }
     // A frame like the last is not drawn, and there is nothing new to show.
-    if (director.lastFrameDrawn()) backend_->present();
+    if (!director.lastFrameDrawn()) return;
+    backend_->present();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        if (double ms = millisecondsSinceProcessStart(); ms >= 0)
+            log::info("Application: first frame on screen %.0f ms after the process started", ms);
+    }
 }
 
 void Application::loop() {
