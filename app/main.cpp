@@ -38,7 +38,8 @@ public:
         }
         java.timeScale = app->options().timeScale;
         java.openExternally = !app->isHeadless();
-        jni::startDesktopJavaSide(java);
+        // The VM starts beside the first frames; the Java calls made before it is up wait for it.
+        jni::startDesktopJavaSideInBackground(java);
 
         // Each problem is logged with its file and field.
         eng::FileUtils::instance().addSearchPath("content");

@@ -100,7 +100,9 @@ std::string classesNextToExecutable() {
     return std::filesystem::is_directory(classes, error) ? classes.string() : std::string();
 }
 
-bool startDesktopJavaSide(const DesktopJavaSettings& settings) {
+namespace {
+
+EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
     EmbeddedJvmOptions options;
     options.classPath = settings.classPath.empty() ? classesNextToExecutable() : settings.classPath;
     if (options.classPath.empty()) eng::log::warning("Java bridge: no java/classes folder next to the executable");
@@ -120,9 +122,19 @@ bool startDesktopJavaSide(const DesktopJavaSettings& settings) {
         property("opener", settings.openExternally ? "xdg-open" : ""),
         property("notifier", settings.openExternally ? "notify-send" : ""),
     };
-    if (!startEmbeddedJvm(options)) return false;
+    return options;
+}
+
+}  // namespace
+
+bool startDesktopJavaSide(const DesktopJavaSettings& settings) {
+    if (!startEmbeddedJvm(vmOptions(settings))) return false;
     registerNatives();
     return true;
+}
+
+void startDesktopJavaSideInBackground(const DesktopJavaSettings& settings) {
+    startEmbeddedJvmInBackground(vmOptions(settings), registerNatives);
 }
 
 }  // namespace jni

@@ -10,6 +10,7 @@
 //   java.frameWidth = 450; java.frameHeight = 975;
 //   java.openExternally = !headless;
 //   jni::startDesktopJavaSide(java);  // once, on the main thread, before the launch
+//   jni::startDesktopJavaSideInBackground(java);  // or so, without waiting for the VM
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@ struct DesktopJavaSettings {
 };
 
 bool startDesktopJavaSide(const DesktopJavaSettings& settings);
+// The same, the VM starting on a thread of its own: the first frame need not
+// wait for it, and Java calls made before it is ready wait for it.
+void startDesktopJavaSideInBackground(const DesktopJavaSettings& settings);
 
 // The java/classes folder beside the running executable; "" when there is none.
 std::string classesNextToExecutable();

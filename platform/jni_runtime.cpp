@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/base/log.h"
 
@@ -17,6 +19,18 @@ constexpr const char* kDebianLibjvm = "/usr/lib/jvm/java-17-openjdk-amd64/lib/se
 
 std::atomic<JavaVM*> g_vm{nullptr};
 std::atomic<bool> g_reported{false};
+
+// A VM starting on its own thread: the other threads wait for it.
+std::mutex g_startMutex;
+std::condition_variable g_started;
+bool g_starting = false;
+thread_local bool t_isStarter = false;
+
+void waitForStart() {
+    if (t_isStarter) return;
+    std::unique_lock lock(g_startMutex);
+    g_started.wait(lock, [] { return !g_starting; });
+}
 
 // Logs why there is no VM, once per process.
 void reportMissing(const std::string& why) {
@@ -88,9 +102,31 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options) {
     return true;
 }
 
-bool available() { return g_vm != nullptr; }
+void startEmbeddedJvmInBackground(EmbeddedJvmOptions options, std::function<void()> whenStarted) {
+    {
+        std::lock_guard lock(g_startMutex);
+        g_starting = true;
+    }
+    std::thread([options = std::move(options), whenStarted = std::move(whenStarted)] {
+        t_isStarter = true;
+        if (startEmbeddedJvm(options) && whenStarted) whenStarted();
+        // JNI_CreateJavaVM attached this thread; it ends here.
+        if (JavaVM* vm = g_vm) vm->DetachCurrentThread();
+        {
+            std::lock_guard lock(g_startMutex);
+            g_starting = false;
+        }
+        g_started.notify_all();
+    }).detach();
+}
+
+bool available() {
+    waitForStart();
+    return g_vm != nullptr;
+}
 
 JNIEnv* env() {
+    waitForStart();
     JavaVM* vm = g_vm;
     if (!vm) {
         reportMissing("no Java VM");

@@ -4,6 +4,7 @@
 // time, never linked, so the game starts on a machine without Java.
 //
 //   jni::startEmbeddedJvm({.classPath = dir + "/java/classes", .options = {"-Xrs"}});
+//   jni::startEmbeddedJvmInBackground(options, [] { /* register natives */ });
 //   if (JNIEnv* env = jni::env()) { ... }  // null without a VM (one log line, once)
 //
 // A process holds at most one VM; it lives until the process ends.
@@ -11,6 +12,7 @@
 
 #include <jni.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,15 @@ struct EmbeddedJvmOptions {
 
 // False, with one log line, when no VM can be started or one already runs.
 bool startEmbeddedJvm(const EmbeddedJvmOptions& options);
+// Starts the VM on a thread of its own and returns at once, so that the
+// program goes on (its first frame drawn) while the VM starts. Until the start
+// and then whenStarted (run on that thread, with the VM) are done, env() and
+// available() on any other thread wait for them.
+void startEmbeddedJvmInBackground(EmbeddedJvmOptions options, std::function<void()> whenStarted);
 // JAVA_HOME's libjvm (when javaHome is given), then Debian's default JDK.
 std::vector<std::string> libjvmCandidates(const char* javaHome);
 
+// Waits for a VM still starting (startEmbeddedJvmInBackground).
 bool available();
 // The calling thread's environment, attaching the thread (as a daemon, until
 // it ends) when it is not attached yet. Null without a VM.

@@ -17,10 +17,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <thread>
+
+#include <unistd.h>
 
 namespace eng {
 
@@ -132,6 +135,23 @@ int Application::run() {
 
 namespace {
 
+// From the kernel's record of the process's start (10 ms steps); -1 when unknown.
+double millisecondsSinceProcessStart() {
+    std::FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat) return -1;
+    char text[1024] = {};
+    size_t length = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    // The 22nd field, counted after the command name's closing parenthesis (the 2nd field).
+    const char* field = std::strrchr(text, ')');
+    if (!field || length == 0) return -1;
+    for (int i = 2; i < 22 && field; ++i) field = std::strchr(field + 1, ' ');
+    timespec now{};
+    if (!field || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    double startSeconds = std::strtod(field + 1, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startSeconds) * 1000;
+}
+
 std::map<int, std::function<void()>>& keyHandlers() {
     static auto* handlers = new std::map<int, std::function<void()>>();
     return *handlers;
@@ -178,7 +198,14 @@ void Application::frame(float dt) {
         director.drawScene();
         AutoreleasePool::instance().clear();
     }
+    // A frame like the last is not drawn, and there is nothing new to show.
+    if (!director.lastFrameDrawn()) return;
     backend_->present();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        if (double ms = millisecondsSinceProcessStart(); ms >= 0)
+            log::info("Application: first frame on screen %.0f ms after the process started", ms);
+    }
 }
 
 void Application::loop() {
@@ -187,6 +214,7 @@ void Application::loop() {
     BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); },
                          [](int keyCode) { handleKey(keyCode); }};
     auto last = clock::now();
+    auto due = last;
     while (!quit_ && !director.isEndRequested()) {
         backend_->pollEvents(events);
         if (driver_ && !driver_->beforeFrame()) {
@@ -198,13 +226,18 @@ void Application::loop() {
             frame(1.0f / kHeadlessFrameRate);
             continue;
         }
+        // Input is taken as it comes; frames (the game's updates, and the
+        // drawing when something changed) keep to the animation interval.
         auto now = clock::now();
+        if (now < due) {
+            backend_->waitForEvents(due);
+            continue;
+        }
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         frame(std::min(dt, 0.25f));  // a long stall (debugger, suspend) is one slow frame, not a jump
         double interval = director.isAnimating() ? director.getAnimationInterval() : 0.1;
-        auto due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
-        std::this_thread::sleep_until(due);
+        due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
     }
 }
 

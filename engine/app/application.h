@@ -97,6 +97,7 @@ private:
     std::unique_ptr<ScriptDriver> driver_;
     bool background_ = false;
     bool quit_ = false;
+    bool firstFrameShown_ = false;
     int exitCode_ = 0;
     static Application* current_;
     static inline std::string programName_ = "app";

@@ -9,6 +9,7 @@
 
 #include "engine/base/geometry.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
     virtual void pollEvents(const BackendEvents& events) = 0;
     // Shows what was drawn (a no-op headless).
     virtual void present() = 0;
+    // Sleeps until an event arrives or the time comes (at once headless, whose clock is virtual).
+    virtual void waitForEvents(std::chrono::steady_clock::time_point until) { (void)until; }
 };
 
 // Null (with a log line) when no window can be opened.

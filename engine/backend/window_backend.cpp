@@ -1,5 +1,9 @@
-// The window backend: an SDL window with an accelerated renderer, or SDL's
-// software renderer when the machine has none. Mouse buttons act as one
+// The window backend: an SDL window with the renderer that costs least here.
+// The accelerated one, unless it is OpenGL drawn by Mesa's software
+// rasteriser (llvmpipe, softpipe, swrast: no GPU, as under Xvfb), which costs
+// several times SDL's own software renderer; then, or when there is no
+// accelerated renderer, SDL's software renderer. SDL_RENDER_DRIVER, when set,
+// chooses instead. Frames are presented only when drawn. Mouse buttons act as one
 // finger; Escape (and Android's back key) is the back key; minimising the
 // window sends the application to the background. Other keys go to the
 // focused text input, or else to the program's own controls
@@ -13,6 +17,9 @@
 #include "engine/scene/renderer.h"
 
 #include <SDL.h>
+
+#include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -35,6 +42,10 @@ public:
     bool isHeadless() const override { return false; }
     void pollEvents(const BackendEvents& events) override;
     void present() override { SDL_RenderPresent(renderer_->sdl()); }
+    void waitForEvents(std::chrono::steady_clock::time_point until) override {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+    }
 
 private:
     Vec2 design(int x, int y) const {
@@ -95,10 +106,51 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && events.background) events.background();
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED && events.foreground) events.foreground();
+                // What the window showed may be gone: the next frame is drawn whole.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    renderer_->forgetLastFrame();
                 break;
             default: break;
         }
     }
+}
+
+// The GL_RENDERER of a renderer drawing through OpenGL; empty for others.
+std::string openGlRendererName(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftwareOpenGl(const std::string& glRenderer) {
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (glRenderer.find(rasteriser) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
+    if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER); chosen && *chosen) {
+        log::info("Window backend: renderer %s, as SDL_RENDER_DRIVER asks", chosen);
+        return SDL_CreateRenderer(window, -1, 0);
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdl) {
+        std::string gl = openGlRendererName(sdl);
+        if (!isSoftwareOpenGl(gl)) return sdl;
+        log::info("Window backend: OpenGL is drawn in software here (%s); SDL's software renderer costs less",
+                  gl.c_str());
+        SDL_DestroyRenderer(sdl);
+    } else {
+        log::info("Window backend: no accelerated renderer (%s); drawing in software", SDL_GetError());
+    }
+    // The window's own pixels, not a texture that OpenGL (in software) would draw again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 }  // namespace
@@ -116,11 +168,7 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) {
-        log::info("Window backend: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    SDL_Renderer* sdl = createCheapestRenderer(window);
     if (!sdl) {
         log::error("Window backend: no renderer: %s", SDL_GetError());
         SDL_DestroyWindow(window);
