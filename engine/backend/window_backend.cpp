@@ -1,6 +1,8 @@
 // The window backend: an SDL window with an accelerated renderer, or SDL's
-// software renderer when the machine has none. Mouse buttons act as one
-// finger; Escape (and Android's back key) is the back key; minimising the
+// software renderer when the machine has none. The player may resize the
+// window: the game keeps drawing into its frame, which SDL scales to fit and
+// centres with bars beside or above it, so the phone's shape is kept. Mouse
+// buttons act as one finger; Escape (and Android's back key) is the back key; minimising the
 // window sends the application to the background. Other keys go to the
 // focused text input, or else to the program's own controls
 // (BackendEvents::programKey).
@@ -14,13 +16,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* sdl) : window_(window), renderer_(std::make_unique<Renderer>(sdl)) {
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame)
+        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame) {
         TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
         SDL_StopTextInput();
     }
@@ -31,23 +36,22 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     Renderer& renderer() override { return *renderer_; }
-    Size frameSize() const override { return renderer_->framePixels(); }
+    Size frameSize() const override { return frame_; }
     bool isHeadless() const override { return false; }
     void pollEvents(const BackendEvents& events) override;
     void present() override { SDL_RenderPresent(renderer_->sdl()); }
 
 private:
+    // SDL hands mouse positions over in the frame's own pixels, letterbox
+    // and window scale taken off (the renderer's logical size).
     Vec2 design(int x, int y) const {
-        // Window coordinates may differ from renderer pixels on high-density screens.
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        Size px = renderer_->framePixels();
-        return Director::instance().convertToDesign({x * px.width / ww, y * px.height / wh});
+        return Director::instance().convertToDesign({static_cast<float>(x), static_cast<float>(y)});
     }
     void key(const SDL_KeyboardEvent& key, const BackendEvents& events);
 
     SDL_Window* window_;
     std::unique_ptr<Renderer> renderer_;
+    Size frame_;
     bool pressed_ = false;
 };
 
@@ -109,7 +113,8 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         return nullptr;
     }
     int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
         log::error("Window backend: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -127,7 +132,11 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<WindowBackend>(window, sdl);
+    // Whatever size the window takes, drawing and mouse positions stay in
+    // the frame's pixels; SDL scales them to fit and letterboxes the rest.
+    SDL_RenderSetLogicalSize(sdl, w, h);
+    SDL_SetWindowMinimumSize(window, std::max(w / 4, 120), std::max(h / 4, 200));
+    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height});
 }
 
 }  // namespace eng
