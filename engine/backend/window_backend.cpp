@@ -2,9 +2,10 @@
 // software renderer when the machine has none. The player may resize the
 // window: the game keeps drawing into its frame, which SDL scales to fit and
 // centres with bars beside or above it, so the phone's shape is kept. Mouse
-// buttons act as one finger; Escape (and Android's back key) is the back key; minimising the
-// window sends the application to the background. Other keys go to the
-// focused text input, or else to the program's own controls
+// buttons act as one finger; the wheel and a touchpad's two-finger scroll go
+// to the list under the pointer; Escape (and Android's back key) is the back
+// key; minimising the window sends the application to the background. Other
+// keys go to the focused text input, or else to the program's own controls
 // (BackendEvents::programKey).
 #include "engine/backend/backend.h"
 #include "engine/base/log.h"
@@ -48,12 +49,30 @@ private:
         return Director::instance().convertToDesign({static_cast<float>(x), static_cast<float>(y)});
     }
     void key(const SDL_KeyboardEvent& key, const BackendEvents& events);
+    void wheel(const SDL_MouseWheelEvent& wheel);
 
     SDL_Window* window_;
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
     bool pressed_ = false;
+    SDL_Point pointer_{0, 0};  // the last mouse position, in frame pixels
 };
+
+// One notch of a mouse wheel moves the content this far (design units); a
+// touchpad sends fractions of a notch.
+constexpr float kWheelNotch = 60;
+
+void WindowBackend::wheel(const SDL_MouseWheelEvent& wheel) {
+    if (pressed_) return;  // a drag in progress owns the view
+    float x = wheel.preciseX, y = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        x = -x;
+        y = -y;
+    }
+    // Wheel up shows what is above: the content moves down (design y is up).
+    Vec2 delta{-x * kWheelNotch, -y * kWheelNotch};
+    Director::instance().getEventDispatcher()->wheel(design(pointer_.x, pointer_.y), delta);
+}
 
 void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& events) {
     bool down = key.type == SDL_KEYDOWN;
@@ -85,8 +104,10 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
                 dispatcher.touch(TouchPhase::Began, 0, design(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
+                pointer_ = {e.motion.x, e.motion.y};
                 if (pressed_) dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
                 break;
+            case SDL_MOUSEWHEEL: wheel(e.wheel); break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
                 pressed_ = false;
