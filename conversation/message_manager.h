@@ -97,6 +97,11 @@ public:
     int playerAnswer(int position);
     void mailRead(int k);
     bool messageReady() const;
+    // Mail k has reached the player: it was read, or it arrived and waits to be read.
+    bool mailArrived(int k) const;
+    // The partner has read the player's latest reply: the read receipt is
+    // due, or the partner has since delivered a message, a mail or a story log.
+    bool latestReplyRead() const;
     bool Readed(bool mark);
     std::string checkNotiMail(int flag);
     int64_t getQTime(int q) const;

@@ -145,6 +145,19 @@ bool messageManager::messageReady() const {
     return appearStatus == 1 && messageReadyFlag && !(isEnd && motion < kGoodEndingMotion);
 }
 
+bool messageManager::mailArrived(int k) const {
+    if (!isMailIndex(k)) return false;
+    if (mailFlag == 1 && mailQuestion[k] == questionNumber) return true;
+    return data().loadData(keys::mailReaded(genderCode, characterIndex, k), false, true);
+}
+
+bool messageManager::latestReplyRead() const {
+    if (readMark || messageReady() || splogStatus == 1) return true;
+    for (int k = 0; k < mailCount; ++k)
+        if (mailQuestion[k] == questionNumber && mailArrived(k)) return true;
+    return false;
+}
+
 bool messageManager::Readed(bool mark) {
     const std::string key = keys::readed(genderCode, characterIndex);
     if (mark) {

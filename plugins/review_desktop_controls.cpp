@@ -31,7 +31,10 @@ std::string reviewLine(const std::vector<std::string>& args) {
 
 void installReviewDesktopControls() {
     eng::ScriptDriver::registerCommand("review", reviewLine);
-    eng::Application::registerKeyHandler('r', [] { PluginReview::deliver(PluginReview::Choice::Rate); });
+    // A stray R while playing must not count as an answer to a prompt nobody saw.
+    eng::Application::registerKeyHandler('r', [] {
+        if (PluginReview::isShowing()) PluginReview::deliver(PluginReview::Choice::Rate);
+    });
 }
 
 }  // namespace plugin

@@ -8,6 +8,7 @@ namespace {
 
 struct State {
     bool initialized = false;
+    bool showing = false;
     int significantEvents = 0;
     ReviewListener* listener = nullptr;
 };
@@ -33,6 +34,7 @@ ReviewListener* PluginReview::getListener() { return state().listener; }
 
 void PluginReview::show(bool force) {
     eng::log::info("PluginReview: rating prompt shown%s", force ? " (forced)" : "");
+    state().showing = true;
     if (state().listener) state().listener->onDisplayAlert();
 }
 
@@ -43,8 +45,11 @@ void PluginReview::userDidSignificantEvent(bool canPromptForRating) {
     }
 }
 
+bool PluginReview::isShowing() { return state().showing; }
+
 void PluginReview::deliver(Choice choice) {
     ReviewListener* listener = state().listener;
+    state().showing = false;
     eng::log::info("PluginReview: player chose %s", choice == Choice::Rate      ? "rate"
                                                     : choice == Choice::Decline ? "decline"
                                                                                 : "remind later");

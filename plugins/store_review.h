@@ -34,7 +34,11 @@ public:
     // Counts a significant event; the prompt may show when enough have happened.
     static void userDidSignificantEvent(bool canPromptForRating);
 
-    // The desktop user's answer to the prompt, delivered to the listener.
+    // Whether a prompt is up and waiting for the player's answer.
+    static bool isShowing();
+
+    // The desktop user's answer to the prompt, delivered to the listener; it
+    // closes the prompt.
     static void deliver(Choice choice);
 };
 

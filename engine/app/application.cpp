@@ -1,5 +1,6 @@
 // Application: see application.h.
 #include "engine/app/application.h"
+#include "engine/app/game_time_record.h"
 
 #include "engine/backend/backend.h"
 #include "engine/base/clock.h"
@@ -59,6 +60,10 @@ std::string Application::executableDir() {
     return exe.parent_path().string();
 }
 
+std::string Application::gameTimePath() const {
+    return FileUtils::instance().writablePath() + game_time_record::kFileName;
+}
+
 bool Application::setUp() {
     MainThreadQueue::instance().markMainThread();
     auto& files = FileUtils::instance();
@@ -71,7 +76,7 @@ bool Application::setUp() {
 
     Device::instance().setOpensExternally(!options_.headless);
 
-    int64_t start = options_.clockStart.value_or(static_cast<int64_t>(std::time(nullptr)));
+    int64_t start = game_time_record::startTime(gameTimePath(), options_, static_cast<int64_t>(std::time(nullptr)));
     if (options_.headless)
         Clock::instance().useVirtualTime(start);
     else
@@ -128,6 +133,7 @@ int Application::run() {
     Director::instance().reset();
     Director::instance().setRenderer(nullptr);
     SettingsStore::instance().flush();
+    game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
     backend_.reset();
     current_ = nullptr;
     return exitCode_;
@@ -181,6 +187,7 @@ void Application::enterBackground() {
     Director::instance().getEventDispatcher()->cancelAllTouches();
     delegate_.applicationDidEnterBackground();
     SettingsStore::instance().syncToDisk();
+    game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
 }
 
 void Application::enterForeground() {

@@ -10,7 +10,9 @@
 //
 // Headless runs use a virtual clock: each frame advances the frame clock by
 // 1/60 s and the wall clock by 1/60 s times the time scale. Window runs use
-// real time, sped up by the time scale.
+// real time, sped up by the time scale. A sped-up run without --clock-start
+// continues from the game time at which the last one stopped
+// (game_time_record.h).
 //
 // The program's own controls, registered in applicationDidFinishLaunching:
 // script lines (ScriptDriver::registerCommand; the script is parsed after the
@@ -85,6 +87,8 @@ public:
 
 private:
     bool setUp();
+    // The sped-up game clock's record, beside the settings file.
+    std::string gameTimePath() const;
     // Parses the script, now that the program's own commands are known; false on a bad line.
     bool prepareScript();
     void frame(float dt);

@@ -58,6 +58,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             Size frame;
             ok = parseFrame(value, frame);
             options.frame = frame;
+            // The game is laid out for a phone held upright only.
+            if (ok && frame.width > frame.height) {
+                error = "the frame " + value + " is landscape; the game runs in portrait frames only (e.g. 768x1024)";
+                return std::nullopt;
+            }
         } else if (name == "--data-dir") {
             options.dataDir = value;
         } else if (name == "--lang") {

@@ -3,10 +3,14 @@
 // rasteriser (llvmpipe, softpipe, swrast: no GPU, as under Xvfb), which costs
 // several times SDL's own software renderer; then, or when there is no
 // accelerated renderer, SDL's software renderer. SDL_RENDER_DRIVER, when set,
-// chooses instead. Frames are presented only when drawn. Mouse buttons act as one
-// finger; Escape (and Android's back key) is the back key; minimising the
-// window sends the application to the background. Other keys go to the
-// focused text input, or else to the program's own controls
+// chooses instead. Frames are presented only when drawn. The player may resize
+// the window: the game keeps drawing into its frame, which SDL scales to fit
+// and centres with bars beside or above it, so the phone's shape is kept.
+// Mouse buttons act as one finger; the wheel and a touchpad's two-finger
+// scroll go to the list under the pointer; Escape (and Android's back key) is
+// the back key; minimising the window sends the application to the
+// background. Other keys go to the focused text input, or else to the
+// program's own controls
 // (BackendEvents::programKey).
 #include "engine/backend/backend.h"
 #include "engine/base/log.h"
@@ -18,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -27,7 +32,8 @@ namespace {
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* sdl) : window_(window), renderer_(std::make_unique<Renderer>(sdl)) {
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame)
+        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame) {
         TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
         SDL_StopTextInput();
     }
@@ -38,7 +44,7 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     Renderer& renderer() override { return *renderer_; }
-    Size frameSize() const override { return renderer_->framePixels(); }
+    Size frameSize() const override { return frame_; }
     bool isHeadless() const override { return false; }
     void pollEvents(const BackendEvents& events) override;
     void present() override { SDL_RenderPresent(renderer_->sdl()); }
@@ -48,19 +54,36 @@ public:
     }
 
 private:
+    // SDL hands mouse positions over in the frame's own pixels, letterbox
+    // and window scale taken off (the renderer's logical size).
     Vec2 design(int x, int y) const {
-        // Window coordinates may differ from renderer pixels on high-density screens.
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        Size px = renderer_->framePixels();
-        return Director::instance().convertToDesign({x * px.width / ww, y * px.height / wh});
+        return Director::instance().convertToDesign({static_cast<float>(x), static_cast<float>(y)});
     }
     void key(const SDL_KeyboardEvent& key, const BackendEvents& events);
+    void wheel(const SDL_MouseWheelEvent& wheel);
 
     SDL_Window* window_;
     std::unique_ptr<Renderer> renderer_;
+    Size frame_;
     bool pressed_ = false;
+    SDL_Point pointer_{0, 0};  // the last mouse position, in frame pixels
 };
+
+// One notch of a mouse wheel moves the content this far (design units); a
+// touchpad sends fractions of a notch.
+constexpr float kWheelNotch = 60;
+
+void WindowBackend::wheel(const SDL_MouseWheelEvent& wheel) {
+    if (pressed_) return;  // a drag in progress owns the view
+    float x = wheel.preciseX, y = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        x = -x;
+        y = -y;
+    }
+    // Wheel up shows what is above: the content moves down (design y is up).
+    Vec2 delta{-x * kWheelNotch, -y * kWheelNotch};
+    Director::instance().getEventDispatcher()->wheel(design(pointer_.x, pointer_.y), delta);
+}
 
 void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& events) {
     bool down = key.type == SDL_KEYDOWN;
@@ -92,8 +115,10 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
                 dispatcher.touch(TouchPhase::Began, 0, design(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
+                pointer_ = {e.motion.x, e.motion.y};
                 if (pressed_) dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
                 break;
+            case SDL_MOUSEWHEEL: wheel(e.wheel); break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
                 pressed_ = false;
@@ -161,7 +186,8 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         return nullptr;
     }
     int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
         log::error("Window backend: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -175,7 +201,11 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<WindowBackend>(window, sdl);
+    // Whatever size the window takes, drawing and mouse positions stay in
+    // the frame's pixels; SDL scales them to fit and letterboxes the rest.
+    SDL_RenderSetLogicalSize(sdl, w, h);
+    SDL_SetWindowMinimumSize(window, std::max(w / 4, 120), std::max(h / 4, 200));
+    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height});
 }
 
 }  // namespace eng

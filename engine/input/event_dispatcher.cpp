@@ -128,6 +128,16 @@ void EventDispatcher::touchFollow(Touch& touch, TouchPhase phase) {
     }
 }
 
+bool EventDispatcher::wheel(Vec2 location, Vec2 delta) {
+    if (!enabled_ || Director::instance().isInTransition()) return false;
+    for (auto& l : ordered(static_cast<int>(EventListener::Type::TouchOneByOne))) {
+        if (!l->isRegistered()) continue;
+        auto* target = dynamic_cast<WheelTarget*>(l->getNode());
+        if (target && target->onWheel(location, delta)) return true;
+    }
+    return false;
+}
+
 void EventDispatcher::cancelAllTouches() {
     auto ids = touches_;
     for (auto& [id, t] : ids) touch(TouchPhase::Cancelled, id, t.getLocation());

@@ -6,7 +6,9 @@
 // reach the scenes while a transition runs.
 //
 // The backends and the script driver feed it: touch(phase, id, location in
-// design units) and key(code, pressed).
+// design units), key(code, pressed) and wheel(location, delta). A wheel turn
+// (or a touchpad's two-finger scroll) goes to the front-most WheelTarget
+// under the pointer: the node of a touch listener that also implements it.
 #pragma once
 
 #include "engine/base/geometry.h"
@@ -23,6 +25,14 @@ class EventListener;
 class EventListenerTouchOneByOne;
 class Node;
 
+// A node that scrolls under the mouse wheel. delta is how far the content
+// should move, in design units (y up); true when it took the turn.
+class WheelTarget {
+public:
+    virtual ~WheelTarget() = default;
+    virtual bool onWheel(Vec2 location, Vec2 delta) = 0;
+};
+
 class EventDispatcher {
 public:
     // The dispatcher retains the listener; removing the node removes it.
@@ -37,6 +47,8 @@ public:
 
     void touch(TouchPhase phase, int id, Vec2 location);
     void key(int keyCode, bool pressed);
+    // True when a target under location took the turn.
+    bool wheel(Vec2 location, Vec2 delta);
     // Ends every touch in progress as cancelled (the application went to the background).
     void cancelAllTouches();
 

@@ -1,7 +1,10 @@
 // Edit boxes: see edit_box.h.
 #include "engine/widgets/edit_box.h"
 
+#include "engine/actions/instant_actions.h"
+#include "engine/actions/interval_actions.h"
 #include "engine/base/utf8.h"
+#include "engine/widgets/graphemes.h"
 #include "engine/driver/scene_dump.h"
 #include "engine/input/event.h"
 #include "engine/scene/renderer.h"
@@ -124,7 +127,9 @@ void EditBox::insertText(std::string_view utf8Text) {
     size_t room = maxLength_ < 0
                       ? std::numeric_limits<size_t>::max()
                       : static_cast<size_t>(std::max<long>(0, maxLength_ - static_cast<long>(utf8::length(text_))));
-    std::string_view fits = utf8::truncateChars(typed, room);
+    std::string_view fits = graphemes::prefixWithin(typed, room);
+    // Text past the limit is dropped at a whole character, and the box says so.
+    if (fits.size() < typed.size()) refuse();
     if (!fits.empty()) {
         text_ += fits;
         refresh();
@@ -141,9 +146,21 @@ void EditBox::deleteBackward() {
         refresh();
         return;
     }
-    text_.erase(utf8::boundaries(text_).back());
+    text_.erase(graphemes::lastStart(text_));
     refresh();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
+}
+
+void EditBox::refuse() {
+    ++refusals_;
+    // A short shake, as a phone's field does when it is full; one at a time.
+    if (shaking_) return;
+    shaking_ = true;
+    const Vec2 home = getPosition();
+    runAction(Sequence::create(MoveTo::create(kShakeStep, home + Vec2{kShakeDistance, 0}),
+                               MoveTo::create(kShakeStep, home - Vec2{kShakeDistance, 0}),
+                               MoveTo::create(kShakeStep, home + Vec2{kShakeDistance / 2, 0}),
+                               MoveTo::create(kShakeStep, home), CallFunc::create([this] { shaking_ = false; })));
 }
 
 void EditBox::setComposition(std::string_view utf8Text) {

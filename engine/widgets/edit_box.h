@@ -10,8 +10,10 @@
 //   name->setReturnType(eng::ui::EditBox::KeyboardReturnType::Done);
 //   name->setDelegate(this);
 //
-// The length limit counts code points: text that would pass it is cut at the
-// limit, and nothing is inserted once the box is full. Line breaks typed into
+// The length limit counts code points: text that would pass it (a long
+// paste) is cut at the last whole user-perceived character that fits, and the
+// box gives a short shake; once it is full, typing only shakes it. Backspace
+// removes one user-perceived character ("❤️" or a flag at once). Line breaks typed into
 // the box end the input instead of entering the text. Invalid UTF-8 becomes
 // U+FFFD. The delegate hears begin, every change, end, and the return key
 // (after the end).
@@ -79,6 +81,8 @@ public:
     // At most this many characters (code points); negative for no limit.
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
+    // How often text was refused for the length limit (each one shook the box).
+    int refusalCount() const { return refusals_; }
     void setInputMode(InputMode mode) { inputMode_ = mode; }
     InputMode getInputMode() const { return inputMode_; }
     // Password shows dots in place of the letters.
@@ -119,7 +123,13 @@ private:
     std::string text_;
     std::string composition_;
     std::string placeholder_;
+    void refuse();
+
+    static constexpr float kShakeStep = 0.04f;
+    static constexpr float kShakeDistance = 8;
     int maxLength_ = -1;
+    int refusals_ = 0;
+    bool shaking_ = false;
     InputMode inputMode_ = InputMode::SingleLine;
     bool password_ = false;
     KeyboardReturnType returnType_ = KeyboardReturnType::Default;

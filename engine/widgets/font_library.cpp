@@ -40,23 +40,82 @@ std::string Font::family() const {
     return name ? name : "";
 }
 
+namespace {
+
+// Joiners and variation selectors shape their neighbours; they have no ink
+// or width of their own in any face.
+bool isInvisibleModifier(char32_t c) {
+    return (c >= 0x200B && c <= 0x200D) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+}  // namespace
+
+const Font::Fallback& Font::fallbackFor(char32_t codePoint) {
+    auto it = fallbacks_.find(codePoint);
+    if (it != fallbacks_.end()) return it->second;
+    Fallback found;
+    // Line breaks, blanks and joiners are never drawn; only missing ink falls back.
+    if (codePoint > 0x20 && !TTF_GlyphIsProvided32(ttf_, codePoint)) {
+        for (const FontLibrary::FallbackFace& face : FontLibrary::instance().fallbackFaces()) {
+            const bool colour = face.bitmapSize > 0;
+            Font* other = FontLibrary::instance().fallbackFont(face.path, colour ? face.bitmapSize : size_);
+            if (!other || !TTF_GlyphIsProvided32(other->ttf_, codePoint)) continue;
+            found = {other, static_cast<float>(size_) / static_cast<float>(other->size_), colour};
+            break;
+        }
+    }
+    return fallbacks_.emplace(codePoint, found).first->second;
+}
+
+bool Font::isColourGlyph(char32_t codePoint) { return fallbackFor(codePoint).colour; }
+
 const GlyphMetrics& Font::glyph(char32_t codePoint) {
     auto it = metrics_.find(codePoint);
     if (it != metrics_.end()) return it->second;
+    const Fallback& fallback = fallbackFor(codePoint);
+    TTF_Font* face = fallback.font ? fallback.font->ttf_ : ttf_;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     GlyphMetrics m;
-    if (TTF_GlyphMetrics32(ttf_, codePoint, &minx, &maxx, &miny, &maxy, &advance) == 0) {
-        m.advance = static_cast<float>(advance);
-        m.minX = static_cast<float>(minx);
+    if (isInvisibleModifier(codePoint)) return metrics_.emplace(codePoint, m).first->second;
+    if (TTF_GlyphMetrics32(face, codePoint, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        m.advance = static_cast<float>(advance) * fallback.scale;
+        m.minX = static_cast<float>(minx) * fallback.scale;
     }
     return metrics_.emplace(codePoint, m).first->second;
 }
 
+namespace {
+
+// A glyph drawn at a fallback face's size, brought to the label's.
+SDL_Surface* scaled(SDL_Surface* surface, float scale) {
+    if (scale == 1) return surface;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!argb) return nullptr;
+    const int w = std::max(1, static_cast<int>(std::lround(argb->w * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(argb->h * scale)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_SoftStretchLinear(argb, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(argb);
+    return out;
+}
+
+}  // namespace
+
 Texture* Font::glyphTexture(char32_t codePoint) {
     auto it = textures_.find(codePoint);
     if (it != textures_.end()) return it->second.get();
+    const Fallback& fallback = fallbackFor(codePoint);
+    TTF_Font* face = fallback.font ? fallback.font->ttf_ : ttf_;
     RefPtr<Texture> texture;
-    if (SDL_Surface* surface = TTF_RenderGlyph32_Blended(ttf_, codePoint, SDL_Color{255, 255, 255, 255})) {
+    SDL_Surface* surface = isInvisibleModifier(codePoint)
+                               ? nullptr
+                               : TTF_RenderGlyph32_Blended(face, codePoint, SDL_Color{255, 255, 255, 255});
+    if (surface) surface = scaled(surface, fallback.scale);
+    if (surface) {
         texture = Texture::createFromSurface(surface);
         SDL_FreeSurface(surface);
     }
@@ -82,6 +141,10 @@ void FontLibrary::addAlias(std::string name, std::string path) {
 void FontLibrary::setDefaultFont(std::string path) {
     defaultFont_ = std::move(path);
     resolved_.clear();
+}
+
+void FontLibrary::addFallbackFace(std::string path, int bitmapSize) {
+    fallbackFaces_.push_back({std::move(path), bitmapSize});
 }
 
 void FontLibrary::setPreferredFamily(std::string family) {
@@ -158,6 +221,14 @@ Font* FontLibrary::font(std::string_view file, float size) {
         return fonts_.emplace(key, nullptr).first->second.get();
     }
     return fonts_.emplace(key, std::move(opened)).first->second.get();
+}
+
+Font* FontLibrary::fallbackFont(const std::string& path, int points) {
+    auto key = std::make_pair(path, points);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second.get();
+    // A missing fallback face is remembered as null: its characters stay boxes.
+    return fonts_.emplace(key, isFile(path) ? open(path, points) : nullptr).first->second.get();
 }
 
 void FontLibrary::clear() {

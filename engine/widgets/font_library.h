@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -57,11 +58,23 @@ public:
     // From the top of a line to its baseline.
     float ascent() const { return ascent_; }
 
+    // A character this face lacks comes from the first fallback face that
+    // has it (symbols, then colour emoji), scaled to this size.
     const GlyphMetrics& glyph(char32_t codePoint);
     // White picture of the glyph, as tall as height(); null for an empty one.
+    // A colour emoji's picture is in its own colours (see isColourGlyph).
     Texture* glyphTexture(char32_t codePoint);
+    // True for a glyph drawn in its own colours, which no text colour tints.
+    bool isColourGlyph(char32_t codePoint);
 
 private:
+    struct Fallback {
+        Font* font = nullptr;  // null: this face has the glyph (or none has)
+        float scale = 1;
+        bool colour = false;
+    };
+    const Fallback& fallbackFor(char32_t codePoint);
+
     TTF_Font* ttf_;
     std::string path_;
     int size_;
@@ -70,6 +83,7 @@ private:
     float ascent_;
     std::unordered_map<char32_t, GlyphMetrics> metrics_;
     std::unordered_map<char32_t, RefPtr<Texture>> textures_;
+    std::unordered_map<char32_t, Fallback> fallbacks_;
 };
 
 class FontLibrary {
@@ -83,6 +97,15 @@ public:
     // The face a font collection opens on, by family name; without one, or
     // when a collection has no such face, its first face.
     void setPreferredFamily(std::string family);
+    // A face for the characters the named faces lack, tried in the order
+    // added. bitmapSize: the one size a bitmap face (colour emoji) opens at;
+    // its glyphs are drawn at that size, scaled to the label's and never tinted.
+    void addFallbackFace(std::string path, int bitmapSize = 0);
+    struct FallbackFace {
+        std::string path;
+        int bitmapSize = 0;
+    };
+    const std::vector<FallbackFace>& fallbackFaces() const { return fallbackFaces_; }
 
     // The font for a file name as the screens give it (looked up through the
     // file search paths; an empty name is the default font) at a size in
@@ -90,6 +113,8 @@ public:
     Font* font(std::string_view file, float size);
     // Full path a file name resolves to (after the fallbacks).
     std::string resolve(std::string_view file);
+    // A fallback face at a size in points; null when it is not installed.
+    Font* fallbackFont(const std::string& path, int points);
     // Forgets every font and glyph, keeping the aliases and the default (tests).
     void clear();
 
@@ -100,6 +125,7 @@ private:
     std::unique_ptr<Font> open(const std::string& path, int size);
 
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
+    std::vector<FallbackFace> fallbackFaces_;
     std::map<std::string, long, std::less<>> faces_;
     std::map<std::string, std::string, std::less<>> resolved_;
     std::map<std::string, std::string, std::less<>> aliases_;

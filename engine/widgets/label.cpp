@@ -182,8 +182,9 @@ void Label::draw(Renderer& renderer, const Affine& world, uint8_t displayedOpaci
         if (!letters_[i].shown) continue;
         Texture* picture = font_->glyphTexture(codePoints_[i]);
         if (!picture) continue;
+        const Color3B colour = font_->isColourGlyph(codePoints_[i]) ? Color3B{255, 255, 255} : tint;
         renderer.drawTexture(*picture, Rect({0, 0}, picture->getContentSize()), world,
-                             glyphRect(codePoints_[i], letters_[i], *picture), tint, opacity);
+                             glyphRect(codePoints_[i], letters_[i], *picture), colour, opacity);
     }
 }
 

@@ -99,6 +99,16 @@ void PageView::scrollToPage(int index, float time) {
     startAutoScroll({-static_cast<float>(current_) * Node::getContentSize().width, 0}, time, true);
 }
 
+bool PageView::onWheel(Vec2 location, Vec2 delta) {
+    if (isDragging() || !isTouchEnabled() || !isRunning() || !isVisibleInTree() || !hitTest(location)) return false;
+    if (delta.x == 0 && delta.y == 0) return false;
+    if (isAutoScrolling()) return true;
+    const bool next = delta.x != 0 ? delta.x < 0 : delta.y > 0;
+    const int target = clampIndex(current_ + (next ? 1 : -1));
+    if (target != current_) scrollToPage(target);
+    return true;
+}
+
 void PageView::releaseDrag(Vec2 velocity) {
     float width = Node::getContentSize().width;
     float moved = dragDistance().x;

@@ -46,6 +46,9 @@ public:
     void addEventListener(std::function<void(Ref*, EventType type)> callback);
 
     void setContentSize(Size size) override;
+    // A wheel turn (either axis) turns one page, as a swipe would; turns
+    // arriving while a page is turning are taken and dropped.
+    bool onWheel(Vec2 location, Vec2 delta) override;
     const char* typeName() const override { return "PageView"; }
     void describe(DumpWriter& writer) const override;
 

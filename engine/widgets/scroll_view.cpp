@@ -281,6 +281,20 @@ void ScrollView::dragBy(Vec2 delta) {
     fire(EventType::Scrolling);
 }
 
+bool ScrollView::onWheel(Vec2 location, Vec2 delta) {
+    if (direction_ == Direction::None || dragging_ || !isTouchEnabled() || !isRunning() || !isVisibleInTree() ||
+        !hitTest(location))
+        return false;
+    Vec2 along = alongAxes(delta);
+    if (along.x == 0 && along.y == 0) return false;
+    stopScroll();
+    start_ = last_ = location;  // a turn is a drag of its own, never a flick
+    fire(EventType::ScrollingBegan);
+    dragBy(along);
+    ScrollView::releaseDrag({});
+    return true;
+}
+
 Vec2 ScrollView::releaseVelocity() const {
     // A finger that rested before lifting throws nothing.
     if (clock_ - lastMoveAt_ > kVelocityWindow) return {};

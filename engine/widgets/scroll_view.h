@@ -13,6 +13,10 @@
 // the top of a vertical list its y is viewHeight - innerHeight (negative),
 // at the bottom 0. The inner size is never smaller than the view.
 //
+// The mouse wheel and a touchpad's two-finger scroll move the view under the
+// pointer as a drag of the same distance would, within the same bounds (and
+// past them with a bounce back, when bounce is enabled).
+//
 // A touch that moves less than kTapThreshold stays a tap for the widget under
 // it (a button inside the list still gets its click); once it moves further
 // the view takes it over as a drag and the press of that widget ends.
@@ -20,6 +24,7 @@
 // pointer (addChild, removeChild, getChildren... are redeclared here).
 #pragma once
 
+#include "engine/input/event_dispatcher.h"
 #include "engine/widgets/layout.h"
 #include "engine/widgets/widget.h"
 
@@ -29,7 +34,7 @@
 
 namespace eng::ui {
 
-class ScrollView : public Widget {
+class ScrollView : public Widget, public WheelTarget {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
     enum class EventType {
@@ -104,6 +109,9 @@ public:
     bool isScrolling() const { return dragging_ || autoScroll_.active || inertia_; }
 
     void addEventListener(EventCallback callback) { event_ = std::move(callback); }
+
+    // Moves the content by delta (design units) when location is over the view.
+    bool onWheel(Vec2 location, Vec2 delta) override;
 
     void onEnter() override;
     void update(float dt) override;

@@ -198,6 +198,7 @@ void GameScene::update(float dt) {
     }
     pollChat(dt);
     closeFinishedChat();
+    if (listRebuildPending && !rowPressed) setupTalkSelectNode(true);
     if (currentTab == TalkTab && !chatOpen && !dialogOpen) moveNativeAds();
     ProfileLayer* profile = ProfileLayer::getInstance();
     if (profile->yesPressed) {
@@ -238,6 +239,8 @@ void GameScene::closeFinishedChat() {
     closing->removeAllChildren(true);
     advanceInterstitialCounter();
     setupGiftNode(true);
+    // The rows show what each chat now ends with, the partner's reply that came while it was open included.
+    setupTalkSelectNode(true);
 }
 
 // --- keys

@@ -135,6 +135,10 @@ public:
     eng::Sprite* rowBadge[kSlots] = {};
     int rowSlot[kSlots] = {};
     bool listBuilding = false;
+    // A finger is on a talk-list row: rebuilds wait for its release, so that
+    // the row it went down on is the one its tap opens.
+    bool rowPressed = false;
+    bool listRebuildPending = false;
     eng::Node* giftNode = nullptr;
     eng::Node* otherNode = nullptr;
     eng::Sprite* pushSwitch = nullptr;

@@ -92,7 +92,9 @@ void GameScene::setupGiftNode(bool rebuild) {
     for (int i = 0; i < kSlots; ++i) {
         const int c = game->appearOrder[i];
         icons[i]->setPosition(at[i]);
-        const eng::Size size = icons[i]->getContentSize();
+        // Names and marks go by the icon as drawn: at 0.8 the unscaled size
+        // left the names floating far below their icons, into the next row.
+        const eng::Size size = icons[i]->getContentSize() * icons[i]->getScale();
         const bool started = talk_list::isStarted(*conversations[i]);
         nodes::label(giftNode, started ? fullNames[c] : kUnknownName, 20, nodes::kBlack, {0.5f, 0.5f},
                      at[i] - eng::Vec2(0, size.height / 2 + 20), zorder::kListText);

@@ -3,6 +3,7 @@
 // top; the unread markers and the talk-tab badge; opening a chat.
 #include "screens/home/game_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/game.h"
@@ -48,8 +49,11 @@ float rowY(const RowFrame& frame, int row) {
 }
 
 // The row button and the line under it; the row's parts are placed on the button's y.
-SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallback onClick) {
+SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallback onClick, bool* pressed) {
     SmartButton* button = nodes::button(kRowOff, kRowOn, std::move(onClick));
+    button->addTouchEventListener([pressed](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        *pressed = type == eng::ui::Widget::TouchEventType::Began || type == eng::ui::Widget::TouchEventType::Moved;
+    });
     button->setPosition(Game::SCREEN_CENTER.x, rowY(frame, row));
     frame.list->addChild(button, zorder::kListRow);
     auto* line = nodes::sprite(kRowLine);
@@ -83,9 +87,20 @@ std::string talkIcon(bool playerFemale, int number) {
     return name;
 }
 
+// How far the list is scrolled down from its top, to keep across a rebuild.
+float scrolledFromTop(const eng::ui::ScrollView& list) {
+    return list.getInnerContainerPosition().y + list.getInnerContainerSize().height - list.getContentSize().height;
+}
+
 }  // namespace
 
 void GameScene::setupTalkSelectNode(bool rebuild) {
+    if (rebuild && rowPressed) {
+        listRebuildPending = true;
+        return;
+    }
+    listRebuildPending = false;
+    const float keptScroll = rebuild && talkScroll ? scrolledFromTop(*talkScroll) : 0;
     if (rebuild && talkNode) talkNode->removeFromParent(true);
     const float W = Game::SCREEN_SIZE.x, H = Game::SCREEN_SIZE.y;
     const eng::Vec2 C = Game::SCREEN_CENTER;
@@ -111,6 +126,8 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     const float innerHeight = talk_list::innerHeight(count, videoOffered, viewHeight);
     talkScroll = verticalList(talkNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
     const RowFrame frame{talkScroll, innerHeight, nodes::pictureSize(kRowOff).height, W};
+    const float top = viewHeight - innerHeight;
+    talkScroll->setInnerContainerPosition({0, std::min(top + std::max(keptScroll, 0.0f), 0.0f)});
 
     int64_t stamps[kSlots];
     for (int i = 0; i < kSlots; ++i) stamps[i] = talk_list::recencyStamp(*conversations[i]);
@@ -124,7 +141,8 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     int cursor = 0, made = 0;
     for (int r = 0; r < count + talk_list::adRowCount(count);) {
         if (videoOffered && !offerPlaced) {
-            SmartButton* button = rowBase(frame, 0, [this](eng::Ref* sender) { videoBtnCallback(sender); });
+            SmartButton* button = rowBase(
+                frame, 0, [this](eng::Ref* sender) { videoBtnCallback(sender); }, &rowPressed);
             rowPartner(frame, button->getPositionY(), talkIcon(female, kSlots), shortNames[kSlots - 1],
                        hub_text::kVideoTeaser);
             auto* movie = nodes::sprite("video/btn_movie.png");
@@ -134,7 +152,8 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             continue;
         }
         if (talk_list::isAdRow(r)) {
-            rowBase(frame, r, [this](eng::Ref* sender) { coverBtnCallback(sender); });
+            rowBase(
+                frame, r, [this](eng::Ref* sender) { coverBtnCallback(sender); }, &rowPressed);
             ++r;
             continue;
         }
@@ -142,8 +161,9 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
         if (cursor >= kSlots) break;
         const int slot = cursor++;
         const int c = game->appearOrder[slot];
-        SmartButton* button = rowBase(frame, talk_list::rowIndex(rank[slot], videoOffered),
-                                      [this, slot](eng::Ref* sender) { talkBtnCallback(sender, slot + 1); });
+        SmartButton* button = rowBase(
+            frame, talk_list::rowIndex(rank[slot], videoOffered),
+            [this, slot](eng::Ref* sender) { talkBtnCallback(sender, slot + 1); }, &rowPressed);
         const float y = button->getPositionY();
         const std::string preview = talk_list::previewText(*conversations[slot], shortNames[c], female);
         rowPreview[made] = rowPartner(frame, y, talkIcon(female, c + 1), shortNames[c], preview);

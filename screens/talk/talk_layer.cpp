@@ -178,6 +178,7 @@ void TalkLayer::myUpdate(float dt) {
     }
     if (!logShown && std::atoi(talk.getLogData("status", 0).c_str()) != 0) {
         logShown = true;
+        talk.Readed(true);  // the log is on screen: the player has seen it
         rebuildAndScroll();
         messageShown = false;
     }

@@ -103,7 +103,7 @@ private:
         const int mails = toInt(talk_.getMData("No", 0));
         for (int j = 0; j < mails; ++j) {
             const int question = toInt(talk_.getMData("Qno", j));
-            if (question < qn_ || (question == qn_ && talk_.mailFlag > 0)) innerH_ += kMailContentHeight;
+            if (question < qn_ || (question == qn_ && talk_.mailArrived(j))) innerH_ += kMailContentHeight;
         }
         if (qn_ >= talk_.noAnswerQuestion && talk_.noAnswerQuestion > 0) innerH_ -= kRowHeight;
         if (viewH > innerH_) innerH_ = viewH;
@@ -206,7 +206,7 @@ private:
         add(time);
 
         const bool latest = r == 2 * qn_ - 1;
-        if (r < 2 * qn_ - 1 || (latest && (talk_.readMark || talk_.messageReady()))) {
+        if (r < 2 * qn_ - 1 || (latest && talk_.latestReplyRead())) {
             time->setPosition(bubble->getPosition() - eng::Vec2{timeDx, 5});
             time->setAnchorPoint({1, 1});
             eng::Sprite* read = nodes::sprite("TL/txt_Already_read.png");
@@ -288,7 +288,9 @@ private:
         const int mails = toInt(talk_.getMData("No", 0));
         for (int j = 0; j < mails; ++j) {
             if (r != 2 * toInt(talk_.getMData("Qno", j)) - 1) continue;
-            if (r + 1 == rows_ && talk_.mailFlag == 0) continue;
+            // The flag may still hold the read state of a mail at the question
+            // before; only this mail's own arrival shows its notice.
+            if (r + 1 == rows_ && !talk_.mailArrived(j)) continue;
             TalkLayer* screen = &s_;
             SmartButton* notice = nodes::button("mail/tl_mail_get_frame.png",
                                                 [screen, j](eng::Ref* b) { screen->mailBtnCallback(b, j, false); });

@@ -116,6 +116,17 @@ TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
     }
 }
 
+TEST(Options, ALandscapeFrameIsRefusedWithItsReason) {
+    std::string error;
+    EXPECT_FALSE(parseOptions({"--frame", "1024x768"}, error));
+    EXPECT_EQ(error, "the frame 1024x768 is landscape; the game runs in portrait frames only (e.g. 768x1024)");
+    for (const char* portrait : {"768x1024", "450x975", "240x400", "500x500"}) {
+        error.clear();
+        auto o = parseOptions({"--frame", portrait}, error);
+        EXPECT_TRUE(o) << portrait << ": " << error;
+    }
+}
+
 namespace {
 
 class HeadlessRun : public ::testing::Test {
@@ -207,8 +218,7 @@ TEST_F(HeadlessRun, FailuresStopWithStatusTwo) {
 TEST_F(HeadlessRun, ExpectationsThatHoldLetTheRunGoOn) {
     std::filesystem::create_directories(dir_ / "data");
     std::ofstream(dir_ / "data" / "settings.xml") << "<map>\n    <int name=\"taps\" value=\"3\" />\n</map>\n";
-    EXPECT_EQ(run("wait 0.1\nexpect-scene square\nexpect-scene mover\nexpect-no-text Start\nexpect-saved taps 3\n"),
-              0);
+    EXPECT_EQ(run("wait 0.1\nexpect-scene square\nexpect-scene mover\nexpect-no-text Start\nexpect-saved taps 3\n"), 0);
     // The program's reader replaces the stored text.
     ScriptDriver::setSavedValueReader([](const std::string& key) -> std::optional<std::string> {
         if (key == "secret") return std::string("plain");
@@ -223,10 +233,11 @@ TEST_F(HeadlessRun, AFailedExpectationStopsWithStatusThreeSayingWhatItFound) {
         std::string script;
         std::string fragment;
     };
-    for (const Case& c :
-         {Case{"wait 0.1\nexpect-text Start\nwait 5\n", "script:2: expected a visible text \"Start\"; the screen shows nothing"},
-          Case{"wait 0.1\n\nexpect-scene Hub\n", "script:3: expected the scene \"Hub\"; the screen holds \"mover\", \"square\""},
-          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"}}) {
+    for (const Case& c : {Case{"wait 0.1\nexpect-text Start\nwait 5\n",
+                               "script:2: expected a visible text \"Start\"; the screen shows nothing"},
+                          Case{"wait 0.1\n\nexpect-scene Hub\n",
+                               "script:3: expected the scene \"Hub\"; the screen holds \"mover\", \"square\""},
+                          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"}}) {
         testing::internal::CaptureStderr();
         int status = run(c.script);
         std::string err = testing::internal::GetCapturedStderr();

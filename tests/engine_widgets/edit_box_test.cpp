@@ -143,3 +143,51 @@ TEST_F(EditBoxTest, LeavingTheSceneReleasesTheFocus) {
     box->removeFromParent();
     EXPECT_EQ(TextInput::instance().focused(), nullptr);
 }
+
+// One backspace removes what the player sees as one character.
+TEST_F(EditBoxTest, BackspaceRemovesAWholeCharacter) {
+    struct Case {
+        const char* what;
+        std::string character;
+    } cases[] = {
+        {"chinese", "李"},
+        {"heart with its emoji selector", "\xE2\x9D\xA4\xEF\xB8\x8F"},
+        {"flag", "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3"},
+        {"combining accent", "e\xCC\x81"},
+        {"family joined by zero-width joiners",
+         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+    };
+    box->setMaxLength(-1);
+    for (const Case& c : cases) {
+        box->setText("a" + c.character);
+        box->deleteBackward();
+        EXPECT_EQ(box->getText(), "a") << c.what;
+    }
+    box->setText("");
+    box->deleteBackward();
+    EXPECT_EQ(box->getText(), "");
+}
+
+// A paste past the limit keeps the whole characters that fit and shakes the
+// box; a character is never split, even when only part of it would fit.
+TEST_F(EditBoxTest, ALongPasteIsCutAtACharacterAndTheBoxShakes) {
+    const std::string flag = "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3";  // two code points
+    box->openKeyboard();
+    TextInput::instance().insertText("小明小明小明小" + flag);
+    EXPECT_EQ(box->getText(), "小明小明小明小") << "7 + 2 code points: the flag does not fit whole";
+    EXPECT_EQ(box->refusalCount(), 1);
+    frames(3);
+    EXPECT_NE(box->getPosition(), Vec2(320, 480)) << "shaking";
+    frames(30);
+    EXPECT_EQ(box->getPosition(), Vec2(320, 480)) << "back in place";
+
+    box->setText("");
+    TextInput::instance().insertText("小明" + flag + flag + flag + "x");
+    EXPECT_EQ(box->getText(), "小明" + flag + flag + flag) << "exactly 8 code points";
+    EXPECT_EQ(box->refusalCount(), 2);
+    TextInput::instance().insertText("y");
+    EXPECT_EQ(box->refusalCount(), 3) << "typing into a full box shakes it too";
+    box->setText("");
+    TextInput::instance().insertText("短");
+    EXPECT_EQ(box->refusalCount(), 3) << "what fits is no refusal";
+}

@@ -205,3 +205,35 @@ TEST_F(LabelTest, AMissingFontFallsBackToTheDefaultWithOneLogLine) {
     for (const auto& line : capture.lines()) mentions += line.find("NoSuchFont") != std::string::npos;
     EXPECT_EQ(mentions, 1);
 }
+
+// Characters the CJK face lacks come from the fallback faces instead of
+// drawing as boxes: colour emoji from their one bitmap size scaled to the
+// label's, symbols from the symbol faces; the CJK face keeps its own.
+TEST_F(LabelTest, MissingCharactersFallBackToFacesThatHaveThem) {
+    Font* font = FontLibrary::instance().font(kW3, 27);
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* what;
+        char32_t c;
+        bool colour;
+    } cases[] = {
+        {"grinning face", U'\U0001F600', true},
+        {"cherry blossom", U'\U0001F338', true},
+        {"recycling symbol", U'\u267B', false},
+        {"chess king", U'\u265A', false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(font->isColourGlyph(c.c), c.colour) << c.what;
+        Texture* picture = font->glyphTexture(c.c);
+        ASSERT_NE(picture, nullptr) << c.what;
+        const Size size = picture->getContentSize();
+        EXPECT_GT(size.width, 10) << c.what;
+        EXPECT_LT(size.height, 60) << c.what << ": scaled to the label, not the 109 strike";
+        EXPECT_GT(font->glyph(c.c).advance, 15) << c.what;
+        EXPECT_LT(font->glyph(c.c).advance, 45) << c.what;
+    }
+    EXPECT_EQ(font->glyph(U'\uFE0F').advance, 0) << "a variation selector takes no room";
+    EXPECT_EQ(font->glyphTexture(U'\u200D'), nullptr) << "nor does a joiner draw";
+    EXPECT_FALSE(font->isColourGlyph(U'明'));
+    EXPECT_EQ(font->glyph(U'明').advance, 27) << "the CJK face's own";
+}

@@ -92,3 +92,24 @@ TEST_F(PageViewTest, TapsReachThePageAndJumpsSendNoEvent) {
     EXPECT_EQ(taps, (std::vector<int>{0, 1}));
     EXPECT_TRUE(events.empty());
 }
+
+TEST_F(PageViewTest, AWheelTurnTurnsOnePage) {
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    EXPECT_TRUE(input.wheel({320, 480}, {0, 60}));  // wheel down: the next page
+    EXPECT_TRUE(input.wheel({320, 480}, {0, 60})) << "taken while the page turns, and dropped";
+    frames(60);
+    EXPECT_EQ(view->getCurrentPageIndex(), 1);
+    EXPECT_EQ(events, (std::vector<Turn>{{0, 1}}));
+    EXPECT_TRUE(input.wheel({320, 480}, {0, 60}));
+    frames(60);
+    EXPECT_EQ(view->getCurrentPageIndex(), 1) << "no page after the last";
+    EXPECT_TRUE(input.wheel({320, 480}, {60, 0}));  // a sideways scroll to the left: back
+    frames(60);
+    EXPECT_EQ(view->getCurrentPageIndex(), 0);
+    EXPECT_TRUE(input.wheel({320, 480}, {0, 60}));
+    frames(60);
+    EXPECT_TRUE(input.wheel({320, 480}, {0, -60}));  // wheel up: back
+    frames(60);
+    EXPECT_EQ(view->getCurrentPageIndex(), 0);
+}

@@ -166,3 +166,51 @@ TEST_F(ScrollViewTest, ScrollEventsFollowTheList) {
     v->jumpToBottom();
     EXPECT_NE(std::find(events.begin(), events.end(), ScrollView::EventType::ScrollToBottom), events.end());
 }
+
+// The mouse wheel moves the list under the pointer as a drag would: within
+// the ends, or past them with a bounce back when bounce is on; a pointer
+// outside every list moves nothing.
+TEST_F(ScrollViewTest, TheWheelScrollsTheListUnderThePointerWithinItsBounds) {
+    ScrollView* v = list();
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    EXPECT_TRUE(input.wheel({300, 200}, {0, 120}));  // wheel down: the content moves up
+    EXPECT_EQ(y(v), -580);
+    EXPECT_FALSE(input.wheel({50, 50}, {0, 120})) << "the pointer is beside the list";
+    EXPECT_EQ(y(v), -580);
+    EXPECT_TRUE(input.wheel({300, 200}, {0, -500}));  // far past the top
+    EXPECT_EQ(y(v), -700) << "no bounce: it stops at the top";
+    EXPECT_TRUE(input.wheel({300, 200}, {0, 2000}));
+    EXPECT_EQ(y(v), 0);
+    EXPECT_FALSE(input.wheel({300, 200}, {60, 0})) << "a vertical list takes no sideways turn";
+    v->setDirection(ScrollView::Direction::None);
+    EXPECT_FALSE(input.wheel({300, 200}, {0, 60}));
+}
+
+TEST_F(ScrollViewTest, WithBounceTheWheelOvershootsAndComesBack) {
+    ScrollView* v = list(true);
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    EXPECT_TRUE(input.wheel({300, 200}, {0, -100}));  // up past the top
+    EXPECT_LT(y(v), -700);
+    EXPECT_GT(y(v), -800) << "out of range it lags behind, as under a finger";
+    frames(30);
+    EXPECT_EQ(y(v), -700);
+}
+
+TEST_F(ScrollViewTest, TheFrontMostListUnderThePointerTakesTheWheel) {
+    ScrollView* outer = list();
+    ScrollView* inner = ScrollView::create();
+    inner->setContentSize({200, 100});
+    inner->setInnerContainerSize({200, 400});
+    inner->setPosition(0, 800);  // on screen x 100-300, y 200-300 while the outer list is at its top
+    outer->addChild(inner);
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    EXPECT_TRUE(input.wheel({150, 250}, {0, 100}));
+    EXPECT_EQ(inner->getInnerContainerPosition().y, -200);
+    EXPECT_EQ(y(outer), -700);
+    EXPECT_TRUE(input.wheel({350, 250}, {0, 100})) << "beside the inner list";
+    EXPECT_EQ(inner->getInnerContainerPosition().y, -200);
+    EXPECT_EQ(y(outer), -600);
+}

@@ -20,6 +20,8 @@
 #include "engine/base/main_thread_queue.h"
 #include "platform/common_function.h"
 #include "platform/jni_desktop.h"
+#include "platform/jni_runtime.h"
+#include "platform/jni_strings.h"
 
 namespace {
 
@@ -175,6 +177,47 @@ TEST(DesktopJavaSide, ARepeatingReminderComesOncePerWakeAndStaysScheduled) {
               std::string::npos)
         << "next due at its first interval after now: " << bridge()->getScheduledNotifications();
     bridge()->cancelAllNotifications();
+}
+
+// The notification tool the Java side starts (its "heartline.notifier" property).
+void useNotifier(const std::string& program) {
+    JNIEnv* env = jni::env();
+    ASSERT_NE(env, nullptr);
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID setProperty =
+        env->GetStaticMethodID(system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    jstring name = jni::newString(env, "heartline.notifier");
+    jstring value = jni::newString(env, program);
+    env->DeleteLocalRef(env->CallStaticObjectMethod(system, setProperty, name, value));
+    env->DeleteLocalRef(name);
+    env->DeleteLocalRef(value);
+    env->DeleteLocalRef(system);
+}
+
+// A reminder is reported shown only when the tool said so; a tool that failed
+// or is missing is logged as such, and the reminders after it still come.
+TEST(DesktopJavaSide, TheNotificationToolsExitStatusIsReported) {
+    struct Case {
+        const char* program;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"true", "notification [tool_M_0] shown on the desktop: hello"},
+        {"false", "notification [tool_M_0] not shown (false exited with status 1): hello"},
+        {"/nonexistent/notify-send",
+         "notification [tool_M_0] not shown (/nonexistent/notify-send did not start): hello"},
+    };
+    eng::Clock::instance().useVirtualTime(kGameEpoch);
+    bridge()->cancelAllNotifications();
+    for (const Case& c : cases) {
+        useNotifier(c.program);
+        TimerLog log;
+        bridge()->scheduleNotification("hello", "tool_M_0", 0, 1, false, 0);
+        eng::Clock::instance().advance(2);
+        EXPECT_TRUE(log.waitFor(c.expected)) << c.program;
+        EXPECT_EQ(log.count("shown on the desktop"), c.program == std::string("true") ? 1 : 0) << c.program;
+    }
+    useNotifier("");
 }
 
 TEST(DesktopJavaSide, ShareWritesWhatWouldBeSharedAndOpensOnlyWebLinks) {

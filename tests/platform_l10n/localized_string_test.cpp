@@ -2,11 +2,14 @@
 // and that every key the game looks up has a real text in both files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
 #include "platform/localized_string.h"
@@ -56,6 +59,39 @@ TEST_F(LocalizedStringTest, BothFilesHaveARealTextForEveryKey) {
     }
 }
 
+bool isKana(char32_t c) { return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
+bool isHan(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+
+// The page address and the store link are addresses, not texts.
+bool isAddress(const std::string& key) { return key == "LINK_FB" || key == "SHARE_URL_AND"; }
+
+// The default file is what a Chinese phone reads, in a game written in
+// Chinese: Chinese texts, no kana, no English words beyond a brand name.
+TEST_F(LocalizedStringTest, TheDefaultFileIsInTheGamesLanguage) {
+    useLanguage("zh-CN");
+    for (const std::string& key : everyKey()) {
+        if (isAddress(key)) continue;
+        std::string text = LocalizedString(key, "ERROR");
+        std::u32string chars = eng::utf8::decode(text);
+        EXPECT_TRUE(std::any_of(chars.begin(), chars.end(), isHan)) << key << ": " << text;
+        EXPECT_FALSE(std::any_of(chars.begin(), chars.end(), isKana)) << key << ": " << text;
+        std::string latin = text;
+        for (size_t at; (at = latin.find("Facebook")) != std::string::npos;) latin.erase(at, 8);
+        EXPECT_FALSE(std::any_of(latin.begin(), latin.end(), [](char c) { return std::isalpha((unsigned char)c); }))
+            << key << ": " << text;
+    }
+}
+
+TEST_F(LocalizedStringTest, TheJapaneseFileReadsAsJapanese) {
+    useLanguage("ja");
+    for (const std::string& key : everyKey()) {
+        if (isAddress(key)) continue;
+        std::string text = LocalizedString(key, "ERROR");
+        std::u32string chars = eng::utf8::decode(text);
+        EXPECT_TRUE(std::any_of(chars.begin(), chars.end(), isKana)) << key << ": " << text;
+    }
+}
+
 TEST_F(LocalizedStringTest, TheDeviceLanguageChoosesTheFile) {
     useLanguage("en");
     const std::string english = LocalizedString("APP_NAME", "ERROR");
@@ -78,7 +114,7 @@ TEST_F(LocalizedStringTest, TheLanguageIsSampledOncePerLoadedDocument) {
 TEST_F(LocalizedStringTest, MissingKeysAndBrokenFilesGiveTheFallback) {
     useLanguage("en");
     EXPECT_EQ(LocalizedString("NO_SUCH_KEY", "ERROR"), "ERROR");
-    EXPECT_EQ(LocalizedString("INSTALL_TEXT", "Install"), "Install");
+    EXPECT_EQ(LocalizedString("INSTALL_TEXT", "Install"), "安装") << "a key that is there gives its text";
 
     std::string pattern = (std::filesystem::temp_directory_path() / "heartline-l10n-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -66,7 +66,14 @@ TEST_F(ReviewControls, ABadAnswerFailsTheScriptAndDeliversNothing) {
     EXPECT_TRUE(listener.answers.empty());
 }
 
-TEST_F(ReviewControls, TheRKeyRates) {
+TEST_F(ReviewControls, TheRKeyRatesTheShowingPromptOnly) {
+    EXPECT_TRUE(eng::Application::handleKey(SDLK_r));
+    EXPECT_TRUE(listener.answers.empty()) << "no prompt is showing";
+
+    PluginReview::show(false);
     EXPECT_TRUE(eng::Application::handleKey(SDLK_r));
     EXPECT_EQ(listener.answers, (std::vector<std::string>{"rate"}));
+
+    EXPECT_TRUE(eng::Application::handleKey(SDLK_r));
+    EXPECT_EQ(listener.answers, (std::vector<std::string>{"rate"})) << "the answer closed the prompt";
 }

@@ -51,20 +51,58 @@ TEST_F(GiftTabTest, StartedPartnersUnlockWithMarksAndBadge) {
     EXPECT_EQ(hub->giftBadgeCount->getString(), "3");
 }
 
-// Not tall (1136 / 640 < 1.78): icons at 0.8, steps 225 x 150 from the unscaled 150 x 150.
+// Not tall (1136 / 640 < 1.78): icons at 0.8, steps 195 x 130 from the unscaled 130 x 130.
 TEST_F(GiftTabTest, GridOfThreeTwoThreeTwo) {
     hub->setupGiftNode(true);
     std::vector<eng::Node*> icons = nodesShowing(hub->giftNode, "present/album_lock.png");
     ASSERT_EQ(icons.size(), 10u);
-    const float top = 1136 - 85 - 15 - 75;
-    const eng::Vec2 expected[] = {{95, top},           {320, top},         {545, top},       {207.5f, top - 150},
-                                  {432.5f, top - 150}, {95, top - 300},    {320, top - 300}, {545, top - 300},
-                                  {207.5f, top - 450}, {432.5f, top - 450}};
+    const float top = 1136 - 85 - 15 - 65;
+    const eng::Vec2 expected[] = {{125, top},          {320, top},         {515, top},       {222.5f, top - 130},
+                                  {417.5f, top - 130}, {125, top - 260},   {320, top - 260}, {515, top - 260},
+                                  {222.5f, top - 390}, {417.5f, top - 390}};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(icons[i]->getPosition(), expected[i]) << i;
         EXPECT_FLOAT_EQ(icons[i]->getScale(), 0.8f);
     }
     EXPECT_FALSE(hub->giftBadge->isVisible());
+}
+
+// Each name sits just under its own icon, clear of every other icon and of
+// the footer, and every NEW mark is wholly on screen, whatever the frame.
+TEST_F(GiftTabTest, NamesStayUnderTheirIconsAndMarksOnScreen) {
+    struct Frame {
+        const char* name;
+        eng::Size size;
+    };
+    const Frame frames[] = {
+        {"640 x 960", {640, 960}}, {"240 x 400", {640, 1066}}, {"640 x 1136", {640, 1136}}, {"450 x 975", {640, 1386}}};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        Game::setScreenMetrics({0, 0}, f.size, f.size);
+        hub = runHub(2);
+        for (int slot = 0; slot < 10; ++slot) makeStarted(*hub, slot, 202301010000);
+        hub->setupGiftNode(true);
+        std::vector<eng::Node*> icons, names, marks;
+        for (eng::Node* node : hub->giftNode->getChildren()) {
+            if (node->pictureName().starts_with("present/Icon/")) icons.push_back(node);
+            if (node->pictureName() == "present/new.png") marks.push_back(node);
+            if (dynamic_cast<eng::Label*>(node)) names.push_back(node);
+        }
+        ASSERT_EQ(icons.size(), 10u);
+        ASSERT_EQ(names.size(), 10u);
+        ASSERT_EQ(marks.size(), 10u);
+        for (size_t i = 0; i < 10; ++i) {
+            const eng::Rect name = names[i]->getBoundingBox();
+            const eng::Rect own = icons[i]->getBoundingBox();
+            EXPECT_GE(own.minY() - name.maxY(), 0) << "name " << i << " under its icon";
+            EXPECT_LE(own.minY() - name.maxY(), 10) << "name " << i << " close to its icon";
+            EXPECT_GT(name.minY(), 185) << "name " << i << " above the footer";
+            for (size_t k = 0; k < 10; ++k)
+                EXPECT_FALSE(name.intersects(icons[k]->getBoundingBox())) << "name " << i << ", icon " << k;
+            const eng::Rect mark = marks[i]->getBoundingBox();
+            EXPECT_LE(mark.maxX(), f.size.width) << "mark " << i;
+        }
+    }
 }
 
 TEST_F(GiftTabTest, OnlyUnlockedIconsOpenTheAlbum) {

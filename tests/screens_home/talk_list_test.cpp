@@ -10,6 +10,8 @@
 #include "app/game.h"
 #include "conversation/message_manager.h"
 #include "engine/base/utf8.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/label_atlas.h"
@@ -303,6 +305,78 @@ TEST_F(TalkListTest, ChatSlidesInAndDoubleTapsOpenOneChat) {
     frames(12);
     EXPECT_TRUE(chat->swipeEnabled) << "set once the slide is over";
     EXPECT_EQ(chat->getPosition(), eng::Vec2(0, 0));
+}
+
+// Whatever the chat added while it was open shows in its row once it closes.
+TEST_F(TalkListTest, ReturningFromAChatShowsWhatItNowEndsWith) {
+    // No other partner appears meanwhile: that would rebuild the list anyway.
+    DataManager::getInstance()->saveData(keys::firstPlayTime("M"), std::to_string(kNow + 1000000000), true);
+    start({{0, 202301011200}});
+    frames(1);
+    messageManager& talk = *hub->conversations[0];
+    makeStarted(*hub, 0, 202301011200);
+    hub->setupTalkSelectNode(true);
+    const std::string ownReply = talk.getA(talk.questionNumber + 2);
+    ASSERT_EQ(hub->rowPreview[0]->getString(), ownReply);
+    hub->talkBtnCallback(hub, 1);
+    ASSERT_TRUE(hub->chatOpen);
+    // The partner's reply comes and is read in the open chat.
+    talk.messageReadyFlag = true;
+    talk.isAnswered = false;
+    talk.Readed(true);
+    hub->chatLayer->finished = true;
+    hub->update(0);
+    ASSERT_FALSE(hub->chatOpen);
+    EXPECT_EQ(hub->rowPreview[0]->getString(), talk.getQ());
+}
+
+std::vector<std::pair<int, int64_t>> tenConversations() {
+    std::vector<std::pair<int, int64_t>> slots;
+    for (int slot = 0; slot < 10; ++slot) slots.push_back({slot, 202301011200 + slot});
+    return slots;
+}
+
+TEST_F(TalkListTest, ARebuildKeepsTheScrollOffsetClampedToTheNewHeight) {
+    start(tenConversations());
+    const float view = hub->talkScroll->getContentSize().height;
+    const float top = view - inner();
+    ASSERT_LT(top, -300);
+    hub->talkScroll->setInnerContainerPosition({0, top + 300});
+    hub->setupTalkSelectNode(true);
+    EXPECT_EQ(hub->talkScroll->getInnerContainerPosition().y, view - inner() + 300) << "a new message while scrolled";
+
+    hub->talkScroll->jumpToBottom();
+    for (messageManager* talk : hub->conversations) talk->appearStatus = 0;
+    start({{0, 202301011200},
+           {1, 202301011300},
+           {2, 202301011400},
+           {3, 202301011500},
+           {4, 202301011600},
+           {5, 202301011700},
+           {6, 202301011800}});
+    EXPECT_EQ(hub->talkScroll->getInnerContainerPosition().y, 0) << "a shorter list: at most its bottom";
+}
+
+// The list must not reorder between a finger's touch-down and release (a
+// reply came in for another partner): the rebuild waits for the release, so
+// the tap opens the row it went down on.
+TEST_F(TalkListTest, ATapOpensThePartnerWhoseRowWasUnderTheFinger) {
+    start({{0, 202301011300}, {1, 202301011200}});
+    const eng::Vec2 topRow{320, 185 + rowY(0) + (866 - inner())};
+    ASSERT_EQ(slotY(0), rowY(0)) << "slot 0 is newest, on top";
+    eng::EventDispatcher& input = *eng::Director::instance().getEventDispatcher();
+    input.touch(eng::TouchPhase::Began, 1, topRow);
+    const eng::ui::ScrollView* pressedList = hub->talkScroll;
+    makeStarted(*hub, 1, 202301011400);
+    hub->setupTalkSelectNode(true);  // as a new message would
+    EXPECT_EQ(hub->talkScroll, pressedList) << "no rebuild under the finger";
+    EXPECT_EQ(slotY(0), rowY(0));
+    input.touch(eng::TouchPhase::Ended, 1, topRow);
+    ASSERT_TRUE(hub->chatOpen);
+    EXPECT_EQ(hub->chatLayer->conversation, hub->conversations[0]);
+    frames(1);
+    EXPECT_NE(hub->talkScroll, pressedList) << "the waiting rebuild ran once the finger lifted";
+    EXPECT_FALSE(hub->listRebuildPending);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 //
 // Notifications are logged when scheduled, delivered when the game's own clock
 // (read through native methods) passes their due time, and go to notify-send
-// when it is there, else to the log. Shares are written to a file in the
+// when it is there (its failure logged), else to the log. Shares are written to a file in the
 // writable directory and their link (or a mailto: address) is handed to the
 // desktop's opener. The ad networks are drawn by the game in its overlay
 // (see the ad networks below).
@@ -283,12 +283,38 @@ public final class CommonFunction {
         return out;
     }
 
+    // The tool's answer is awaited off this thread: a desktop without a
+    // notification daemon can keep notify-send waiting for a long time, and
+    // the reminders after this one must not wait with it.
     private static void deliver(String tag, String text) {
         String notifier = setting("notifier", "notify-send");
-        boolean shown = !notifier.isEmpty() && hasDesktopSession()
-                && run(List.of(notifier, "--app-name=Heartline", "--", "Heartline", text));
-        log("notification [" + tag + "]" + (shown ? " shown on the desktop" : "") + ": " + text);
+        if (notifier.isEmpty()) {
+            log("notification [" + tag + "]: " + text);
+            return;
+        }
+        Process p;
+        try {
+            p = new ProcessBuilder(List.of(notifier, "--app-name=Heartline", "--", "Heartline", text))
+                    .redirectErrorStream(true).redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
+        } catch (IOException e) {
+            log("notification [" + tag + "] not shown (" + notifier + " did not start): " + text);
+            return;
+        }
+        p.onExit().orTimeout(NOTIFIER_ANSWER_SECONDS, TimeUnit.SECONDS).whenComplete((done, failure) -> {
+            if (failure != null) {
+                p.destroyForcibly();
+                log("notification [" + tag + "] not shown (" + notifier + " gave no answer in "
+                        + NOTIFIER_ANSWER_SECONDS + " s): " + text);
+            } else if (done.exitValue() != 0) {
+                log("notification [" + tag + "] not shown (" + notifier + " exited with status "
+                        + done.exitValue() + "): " + text);
+            } else {
+                log("notification [" + tag + "] shown on the desktop: " + text);
+            }
+        });
     }
+
+    private static final long NOTIFIER_ANSWER_SECONDS = 10;
 
     public static boolean isNotificationScheduled(String tag) {
         synchronized (PENDING) {
@@ -627,10 +653,6 @@ public final class CommonFunction {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
-    }
-
-    private static boolean hasDesktopSession() {
-        return System.getenv("DISPLAY") != null || System.getenv("WAYLAND_DISPLAY") != null;
     }
 
     // Starts a program with its arguments, no shell; true when it started.
