@@ -97,7 +97,8 @@ bool messageManager::appearanceDue() const {
 // itself out again: it has not started.
 void messageManager::lockAtStart(bool correctCount) {
     const int lockAt = getQLockData("lockQ");
-    if (lockAt == questionNumber) {
+    // -1 is no lock question (cleared, or none); a question number that did not decrypt reads -1 too.
+    if (lockAt >= 0 && lockAt == questionNumber) {
         if (correctCount && lockAt == 0 && appearStatus == 1) context_->contCount -= 1;
         appearStatus = 2;
         stampNowAfterAppear = true;

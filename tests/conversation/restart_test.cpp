@@ -9,6 +9,7 @@
 
 #include "conversation_harness.h"
 #include "engine/base/clock.h"
+#include "engine/services/settings_store.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
@@ -125,6 +126,16 @@ TEST_F(RestartTest, ALockedPartnerIsReleasedAfterARestart) {
     hub.rebuild();
     EXPECT_EQ(hub.partner(1).appearStatus, 1) << "the release is saved";
     EXPECT_FALSE(DataManager::getInstance()->loadData(keys::lockNoti("M", 1), true, true));
+}
+
+TEST_F(RestartTest, AQuestionNumberThatDoesNotDecryptNeverMatchesAClearedLock) {
+    Hub hub("M");
+    ASSERT_TRUE(hub.runUntil([&hub] { return hub.partner(1).appearStatus == 1; }));
+    // The lock is cleared (it reads -1); a tampered question number reads -1 as well.
+    eng::SettingsStore::instance().setString(keys::questionNumber("M", hub.partner(1).characterIndex), "not a value");
+    eng::SettingsStore::instance().flush();
+    hub.rebuild();
+    EXPECT_NE(hub.partner(1).appearStatus, 2) << "the partner is locked for good";
 }
 
 TEST_F(RestartTest, TheSpeedUpEndsWithARestart) {

@@ -56,11 +56,14 @@ TEST(ScriptParse, BadLinesNameTheirLineNumber) {
         int line;
         const char* fragment;
     };
-    for (Case c : {Case{"wait 1\njump 3\n", 2, "unknown command 'jump'"}, Case{"tap 1\n", 1, "tap takes 2 numbers"},
-                   Case{"\n\nwait soon\n", 3, "'soon' is not a number"}, Case{"wait -1\n", 1, "seconds >= 0"},
-                   Case{"key home\n", 1, "unknown key"}, Case{"tap-text   \n", 1, "needs a text"},
-                   Case{"shot a.jpg\n", 1, ".png"}, Case{"quit now\n", 1, "no arguments"},
-                   Case{"drag 1 2 3 4\n", 1, "5 numbers"}}) {
+    for (Case c :
+         {Case{"wait 1\njump 3\n", 2, "unknown command 'jump'"}, Case{"tap 1\n", 1, "tap takes 2 numbers"},
+          Case{"\n\nwait soon\n", 3, "'soon' is not a number"}, Case{"wait -1\n", 1, "-1 is outside 0 to 3600"},
+          Case{"wait 1000000\n", 1, "outside 0 to 3600"}, Case{"wait 1e300\n", 1, "outside"},
+          Case{"tap 1e9 5\n", 1, "tap: 1e+09 is outside"}, Case{"drag 0 0 1 1 1e9\n", 1, "outside 0 to 60"},
+          Case{"skip 1e300\n", 1, "outside"}, Case{"key home\n", 1, "unknown key"},
+          Case{"tap-text   \n", 1, "needs a text"}, Case{"shot a.jpg\n", 1, ".png"},
+          Case{"quit now\n", 1, "no arguments"}, Case{"drag 1 2 3 4\n", 1, "5 numbers"}}) {
         ParsedScript s = parseScript(c.script);
         ASSERT_TRUE(s.error) << c.script;
         EXPECT_EQ(s.error->line, c.line) << c.script;
@@ -114,6 +117,34 @@ TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
         EXPECT_FALSE(parseOptions(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(Options, EveryNumberHasARangeAndHeadlessNeedsAScript) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--time-scale", "1e308"}, "at most 100000"},
+        {{"--time-scale", "nan"}, "--time-scale"},
+        {{"--clock-start", "9223372036854775807"}, "from 0 to 4102444800"},
+        {{"--clock-start", "-1"}, "--clock-start"},
+        {{"--seed", "-1"}, "from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "from 0 to 4294967295"},
+        {{"--frame", "8192x8192"}, "each side 16 to 4096"},
+        {{"--frame", "4096x4096"}, "at most 8294400 pixels"},
+        {{"--headless"}, "--headless needs --script FILE"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseOptions(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(parseOptions(
+        {"--time-scale", "100000", "--clock-start", "4102444800", "--seed", "4294967295", "--frame", "3840x2160"},
+        error))
+        << error;
 }
 
 namespace {
@@ -207,8 +238,7 @@ TEST_F(HeadlessRun, FailuresStopWithStatusTwo) {
 TEST_F(HeadlessRun, ExpectationsThatHoldLetTheRunGoOn) {
     std::filesystem::create_directories(dir_ / "data");
     std::ofstream(dir_ / "data" / "settings.xml") << "<map>\n    <int name=\"taps\" value=\"3\" />\n</map>\n";
-    EXPECT_EQ(run("wait 0.1\nexpect-scene square\nexpect-scene mover\nexpect-no-text Start\nexpect-saved taps 3\n"),
-              0);
+    EXPECT_EQ(run("wait 0.1\nexpect-scene square\nexpect-scene mover\nexpect-no-text Start\nexpect-saved taps 3\n"), 0);
     // The program's reader replaces the stored text.
     ScriptDriver::setSavedValueReader([](const std::string& key) -> std::optional<std::string> {
         if (key == "secret") return std::string("plain");
@@ -223,10 +253,11 @@ TEST_F(HeadlessRun, AFailedExpectationStopsWithStatusThreeSayingWhatItFound) {
         std::string script;
         std::string fragment;
     };
-    for (const Case& c :
-         {Case{"wait 0.1\nexpect-text Start\nwait 5\n", "script:2: expected a visible text \"Start\"; the screen shows nothing"},
-          Case{"wait 0.1\n\nexpect-scene Hub\n", "script:3: expected the scene \"Hub\"; the screen holds \"mover\", \"square\""},
-          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"}}) {
+    for (const Case& c : {Case{"wait 0.1\nexpect-text Start\nwait 5\n",
+                               "script:2: expected a visible text \"Start\"; the screen shows nothing"},
+                          Case{"wait 0.1\n\nexpect-scene Hub\n",
+                               "script:3: expected the scene \"Hub\"; the screen holds \"mover\", \"square\""},
+                          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"}}) {
         testing::internal::CaptureStderr();
         int status = run(c.script);
         std::string err = testing::internal::GetCapturedStderr();

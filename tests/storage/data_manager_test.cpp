@@ -2,6 +2,8 @@
 // the fallbacks of undecryptable entries, and that every save reaches the file.
 #include <gtest/gtest.h>
 
+#include "engine/services/folder_lock.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -128,7 +130,8 @@ TEST_F(DataManagerTest, ASettingsFileThatIsNotXmlIsSetAsideAndTheGameStartsNew) 
     EXPECT_EQ(data->loadData("gender", "M", true), "M");
 
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file() && entry.path().filename() != eng::FolderLock::kFileName;
     EXPECT_EQ(files, 1) << "the broken file is kept under another name";
     data->saveData("isFirstTime", false, true);
     reopen();
