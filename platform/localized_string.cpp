@@ -43,9 +43,8 @@ void loadDocument() {
 std::string LocalizedString(const std::string& key, const std::string& fallback) {
     if (!document()) loadDocument();
     if (!document()) return fallback;
-    auto member = document()->FindMember(key.c_str());
-    if (member == document()->MemberEnd() || !member->value.IsString()) return fallback;
-    return {member->value.GetString(), member->value.GetStringLength()};
+    const eng::json::Value* text = eng::json::find(*document(), key);
+    return text && text->IsString() ? eng::json::asString(*text) : fallback;
 }
 
 const std::vector<std::string>& localizedKeysInUse() {
@@ -66,8 +65,9 @@ std::vector<std::string> checkLocalizedFile(std::string_view text) {
     if (!doc) return {"not valid JSON: " + error};
     if (!doc->IsObject()) return {"must be a JSON object"};
     std::vector<std::string> problems;
-    for (const auto& member : doc->GetObject())
-        if (!member.value.IsString()) problems.push_back(std::string(member.name.GetString()) + ": must be a text");
+    const eng::json::Value& object = *doc;
+    for (auto member = object.MemberBegin(); member < object.MemberEnd(); ++member)
+        if (!member->value.IsString()) problems.push_back(eng::json::asString(member->name) + ": must be a text");
     for (const std::string& key : localizedKeysInUse())
         if (!eng::json::find(*doc, key)) problems.push_back(key + ": missing");
     return problems;

@@ -234,7 +234,7 @@ std::string write(const Values& values) {
     if (values.empty()) return out += "<map />\n";
     out += "<map>\n";
     EntryWriter entry{out};
-    for (const auto& [key, value] : values) std::visit([&](const auto& v) { entry(key, v); }, value);
+    for (const auto& item : values) std::visit([&](const auto& v) { entry(item.first, v); }, item.second);
     out += "</map>\n";
     return out;
 }

@@ -138,6 +138,34 @@ TEST_F(RestartTest, AQuestionNumberThatDoesNotDecryptNeverMatchesAClearedLock) {
     EXPECT_NE(hub.partner(1).appearStatus, 2) << "the partner is locked for good";
 }
 
+TEST_F(RestartTest, AClockSetBackNeverStretchesAWait) {
+    Hub hub("M");
+    // An answer is given, its reply on its way.
+    ASSERT_TRUE(hub.runUntil([&hub] {
+        const messageManager& m = hub.partner(0);
+        return m.isAnswered && !m.messageReadyFlag && m.questionNumber >= 1 && m.randomWait > 0;
+    }));
+    const int wait = hub.partner(0).randomWait;
+    // The answer was stamped a day ahead of the clock the game now starts with.
+    const int64_t now = eng::Clock::instance().now();
+    DataManager::getInstance()->saveData(keys::lastAnswerTime("M", hub.partner(0).characterIndex),
+                                         std::to_string(now + 86400), true);
+    hub.rebuild();
+    const int64_t took = hub.untilDelivery(0, 2 * 86400);
+    ASSERT_GE(took, 0) << "no reply within two days";
+    EXPECT_LE(took, wait + 1) << "the wait lasted longer than its own length";
+}
+
+TEST_F(RestartTest, APartnerWhoHasWrittenStaysShownWhenTheClockGoesBack) {
+    Hub hub("M");
+    ASSERT_TRUE(
+        hub.runUntil([&hub] { return hub.slot(1).appearStatus == 1 && hub.slot(1).questionNumber >= 1; }, 3 * 86400));
+    const int character = hub.slot(1).characterIndex;
+    eng::Clock::instance().useVirtualTime(kFirstStart - 86400);
+    hub.rebuild();
+    EXPECT_NE(hub.partner(character).appearStatus, 0) << "she vanished";
+}
+
 TEST_F(RestartTest, TheSpeedUpEndsWithARestart) {
     Hub hub("M");
     for (int s = 0; s < 10; ++s) hub.slot(s).doubleTime(true);
