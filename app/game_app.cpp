@@ -1,6 +1,9 @@
 // The application delegate; see game_app.h.
 #include "app/game_app.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/ads_manager.h"
 #include "config/configuration.h"
 #include "app/game.h"
@@ -85,7 +88,9 @@ void GameApp::applicationWillEnterForeground() {
     auto* data = DataManager::getInstance();
     if (data->loadData(keys::isFirstTime(), keys::kIsFirstTimeDefault, true)) return;
     if (data->loadData(keys::videoNotShow(), false, true)) return;
-    data->saveData(keys::andCount(), data->loadData(keys::andCount(), keys::kAndCountBeforeIncrement, true) + 1, true);
+    // A tampered count stops at the largest int instead of overflowing.
+    const int andCount = data->loadData(keys::andCount(), keys::kAndCountBeforeIncrement, true);
+    data->saveData(keys::andCount(), std::min(andCount, std::numeric_limits<int>::max() - 1) + 1, true);
     if (data->loadData(keys::andCount(), keys::kAndCountCompared, true) < 2) return;
     if (data->loadData(keys::showNendCount(), 0, true) == 0) return;
     data->saveData(keys::showImobile(), true, true);

@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/notification_manager.h"
+#include "conversation/message_manager.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -74,8 +75,8 @@ void scheduleNextMessageReminders(const std::string& gender, int64_t now) {
         if (data->loadData(keys::isEnd(gender, i), false, true)) continue;
         if (data->loadData(keys::lockNoti(gender, i), false, true)) continue;
         int64_t wait = data->loadData(keys::randomWait(gender, i), 0, true);
-        int64_t turnStart =
-            epochFromText(data->loadData(keys::lastAnswerTime(gender, i), keys::kLastAnswerTimeDefault, true));
+        int64_t turnStart = eng::Clock::instance().notAfterNow(
+            epochFromText(data->loadData(keys::lastAnswerTime(gender, i), keys::kLastAnswerTimeDefault, true)));
         int64_t remaining = wait - (now - turnStart);
         if (remaining < 1) continue;
         // The tag is the wait's own key, so a partner has one such reminder.
@@ -86,14 +87,15 @@ void scheduleNextMessageReminders(const std::string& gender, int64_t now) {
 // A partner still to appear: the reminder comes at the slot's appearance time.
 void scheduleFirstMessageReminders(const ReminderContext& context, int64_t now) {
     std::string nowText = std::to_string(now);
-    int64_t firstPlay =
-        epochFromText(DataManager::getInstance()->loadData(keys::firstPlayTime(context.gender), nowText, true));
+    int64_t firstPlay = eng::Clock::instance().notAfterNow(
+        epochFromText(DataManager::getInstance()->loadData(keys::firstPlayTime(context.gender), nowText, true)));
     int64_t played = now - firstPlay;
     for (int slot = 0; slot < kFirstMessageSlots; ++slot) {
         int64_t remaining = context.appearTime[slot] - played;
         if (remaining < 1) continue;
         int character = context.appearOrder[slot];
         if (character == kPartnerWithoutFirstReminderForM && context.gender == "M") continue;
+        if (messageManager::hasWritten(context.gender, character)) continue;  // the clock was set back
         schedule(notiText(context.gender, character), format("FristMessage_%s_%d", context.gender.c_str(), character),
                  remaining);
     }

@@ -1,11 +1,15 @@
 // The settings store with 500 entries, the size of a late saved game: reading
-// a present key (goal: under 1 us median) and the atomic flush the game does
-// after every save (goal: under 500 us median).
+// a present key (goal: under 1 us median), the atomic flush the game does
+// after every save, as the frame sees it (goal: under 500 us median, the sync
+// to the disk adding nothing), and the longest time from a save to its data
+// being synced while the player saves every frame for three seconds (goal: 1.1 s).
 #include "engine/services/settings_store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +60,26 @@ void BM_SaveAndFlush(benchmark::State& state) {
     }
 }
 
+void BM_LongestSaveToSynced(benchmark::State& state) {
+    Fixture fixture;
+    SettingsStore& store = SettingsStore::instance();
+    int i = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 180; ++frame) {
+            store.setInt("QuestionNumber_M_3", ++i);
+            if (!store.flush()) state.SkipWithError("flush failed");
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+    store.syncToDisk();
+    const auto longest = store.syncStats().longestWait;
+    state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+    state.counters["syncs"] = store.syncStats().syncs;
+}
+
 }  // namespace
 
 BENCHMARK(BM_GetPresentKey)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAndFlush)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LongestSaveToSynced)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

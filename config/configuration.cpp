@@ -152,11 +152,11 @@ void Configuration::loadAtStart(const std::string& explicitFile, const std::stri
     std::string local = dataDir;
     if (!local.empty() && local.back() != '/') local += '/';
     local += kFileName;
-    if (eng::FileUtils::instance().isFileExist(local)) loadFile(local);
+    if (eng::FileUtils::instance().readLocalFile(local)) loadFile(local);
 }
 
 bool Configuration::loadFile(const std::string& path) {
-    auto text = eng::FileUtils::instance().readText(path);
+    auto text = eng::FileUtils::instance().readLocalFile(path);
     if (!text) return false;
     loadText(*text, path);
     eng::log::info("Configuration: read %s", path.c_str());

@@ -4,6 +4,8 @@
 
 #include "conversation/content_parser.h"
 #include "conversation/content_validator.h"
+
+#include <filesystem>
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
 
@@ -109,6 +111,11 @@ std::vector<ContentProblem> ContentLibrary::load(const std::string& root) {
 
 std::vector<std::string> loadGameContent(const std::string& root) {
     ContentLibrary& library = ContentLibrary::instance();
+    // Which folder the content came from: with several search paths, the one that answered.
+    const std::string names = eng::FileUtils::instance().fullPathForFilename(
+        root.empty() ? "M/characters.json" : root + "/M/characters.json");
+    if (!names.empty())
+        eng::log::info("Content: loading from %s", std::filesystem::path(names).parent_path().parent_path().c_str());
     std::vector<ContentProblem> problems = library.load(root);
     for (ContentProblem& p : validateContent(library)) problems.push_back(std::move(p));
     std::vector<std::string> errors;

@@ -1,14 +1,17 @@
-// JSON reading of the content files with RapidJSON. A field that is missing or
+// JSON reading of the content files through the JSON wrapper (size and nesting
+// limits: a content file is data, whoever wrote it). A field that is missing or
 // of the wrong type is reported once and read as its empty value, so that one
 // broken field never hides the problems of the others.
 #include "conversation/content_parser.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/services/json.h"
 
 namespace {
 
-using Json = rapidjson::Value;
+using Json = eng::json::Value;
+
+// The shipped files are under 10 KB and nest four deep: these limits leave room and stop a hostile file.
+constexpr eng::json::Limits kContentLimits{1u << 20, 16, true};
 
 class Reader {
 public:
@@ -79,13 +82,14 @@ private:
     std::vector<ContentProblem>& problems_;
 };
 
-bool parseDocument(rapidjson::Document& doc, std::string_view json, Reader& r) {
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
-    if (doc.HasParseError()) {
-        r.problem("", std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                          std::to_string(doc.GetErrorOffset()));
+bool parseDocument(eng::json::Document& doc, std::string_view json, Reader& r) {
+    std::string error;
+    std::optional<eng::json::Document> parsed = eng::json::parse(json, &error, kContentLimits);
+    if (!parsed) {
+        r.problem("", "not valid JSON: " + error);
         return false;
     }
+    doc = std::move(*parsed);
     if (!doc.IsObject()) {
         r.problem("", "must be a JSON object");
         return false;
@@ -189,7 +193,7 @@ CharacterContent parseCharacter(const Json& v, const std::string& path, Reader& 
 ScriptContent parseScript(std::string_view json, const std::string& file, std::vector<ContentProblem>& problems) {
     Reader r(file, problems);
     ScriptContent s;
-    rapidjson::Document doc;
+    eng::json::Document doc;
     if (!parseDocument(doc, json, r)) return s;
     s.list = r.text(doc, "list", "");
     s.index = r.integer(doc, "index", "", -1);
@@ -204,7 +208,7 @@ ScriptContent parseScript(std::string_view json, const std::string& file, std::v
 CharacterList parseCharacters(std::string_view json, const std::string& file, std::vector<ContentProblem>& problems) {
     Reader r(file, problems);
     CharacterList out;
-    rapidjson::Document doc;
+    eng::json::Document doc;
     if (!parseDocument(doc, json, r)) return out;
     out.list = r.text(doc, "list", "");
     parseList(doc, "characters", r, out.characters, parseCharacter);

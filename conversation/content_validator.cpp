@@ -2,6 +2,9 @@
 // kept as data, and the checks that hold the content files to them.
 #include "conversation/content_validator.h"
 
+#include "engine/services/file_utils.h"
+#include "platform/localized_string.h"
+
 #include <optional>
 #include <string>
 
@@ -341,6 +344,20 @@ std::vector<ContentProblem> validateContent(const ContentLibrary& library) {
             if (s.list.empty() && s.index < 0) continue;  // unreadable; the loader has said so
             validateScript(library, s, list, i, problems);
         }
+    }
+    return problems;
+}
+
+std::vector<ContentProblem> validateLocalizedFiles(const std::string& root) {
+    std::vector<ContentProblem> problems;
+    for (const char* file : kLocalizedFiles) {
+        const std::string shown = "content/" + std::string(file);
+        auto text = eng::FileUtils::instance().readText(root.empty() ? file : root + "/" + file);
+        if (!text) {
+            problems.push_back({shown, "", "missing"});
+            continue;
+        }
+        for (std::string& problem : checkLocalizedFile(*text)) problems.push_back({shown, "", std::move(problem)});
     }
     return problems;
 }

@@ -18,3 +18,7 @@ std::vector<ContentProblem> validateContent(const ContentLibrary& library);
 void validateScript(const ContentLibrary& library, const ScriptContent& script, std::string_view list, int index,
                     std::vector<ContentProblem>& problems);
 void validateCharacters(const ContentLibrary& library, std::string_view list, std::vector<ContentProblem>& problems);
+
+// The two localisation files in the content folder root: valid JSON within
+// their limits, an object of texts, every key the game looks up present.
+std::vector<ContentProblem> validateLocalizedFiles(const std::string& root);

@@ -1,6 +1,7 @@
 // messageManager: construction and restore, the script, and the read-only lookups.
 #include "conversation/message_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "conversation/calendar_time.h"
@@ -40,6 +41,8 @@ messageManager::messageManager(int index, ConversationContext& context) : contex
     firstPlayTimeKey_ = keys::firstPlayTime(genderCode);
     setString(characterIndex);
     loadProgress();
+    settledMoment(firstPlayTimeKey_, epochText(eng::Clock::instance().now()));
+    settledMoment(lastAnswerTimeKey_, keys::kLastAnswerTimeDefault);
     drawChoiceOrder();
 
     stampNow = false;
@@ -60,7 +63,9 @@ messageManager::messageManager(int index, ConversationContext& context) : contex
 }
 
 void messageManager::loadProgress() {
-    questionNumber = data().loadData(keys::questionNumber(genderCode, characterIndex), 0, true);
+    // A tampered or undecryptable number is clamped to the script's questions.
+    questionNumber = std::clamp(data().loadData(keys::questionNumber(genderCode, characterIndex), 0, true), 0,
+                                std::max(questionCount, 0));
     motion = data().loadData(keys::motion(genderCode, characterIndex), keys::kMotionDefault, true);
     isAnswered = data().loadData(keys::isAnswered(genderCode, characterIndex), keys::kIsAnsweredDefault, true);
     messageReadyFlag = data().loadData(keys::messageReady(genderCode, characterIndex), false, true);
@@ -86,8 +91,13 @@ int messageManager::appearanceSlot() const {
 bool messageManager::appearanceDue() const {
     const int slot = appearanceSlot();
     if (slot < 0) return false;
-    const int64_t now = eng::Clock::instance().now();
-    const int64_t firstPlay = parseEpochText(data().loadData(firstPlayTimeKey_, epochText(now), true));
+    // A partner who has written stays shown, whatever the clock says now.
+    if (hasWritten(genderCode, characterIndex)) return true;
+    const eng::Clock& clock = eng::Clock::instance();
+    const int64_t now = clock.now();
+    // Settled when the conversation was built; a clock set back while it runs counts from now.
+    const int64_t firstPlay =
+        clock.notAfterNow(parseEpochText(data().loadData(firstPlayTimeKey_, epochText(now), true)));
     return now - firstPlay >= context_->appearTime[slot];
 }
 
@@ -95,9 +105,24 @@ bool messageManager::appearanceDue() const {
 // lock is over (or who has none) is marked free. With correctCount, a partner
 // that just counted itself in but is locked at its first question counts
 // itself out again: it has not started.
+int64_t messageManager::settledMoment(const std::string& key, const std::string& defaultText) {
+    const int64_t now = eng::Clock::instance().now();
+    const int64_t stored = parseEpochText(data().loadData(key, defaultText, true));
+    if (stored <= now) return stored;
+    // Stored in the future: the clock was set back since. From now on it reads as this moment, so a wait
+    // measured from it lasts its own length and no longer.
+    data().saveData(key, epochText(now), true);
+    return now;
+}
+
+bool messageManager::hasWritten(std::string_view gender, int index) {
+    return DataManager::getInstance()->loadData(keys::questionNumber(gender, index), -1, true) >= 0;
+}
+
 void messageManager::lockAtStart(bool correctCount) {
     const int lockAt = getQLockData("lockQ");
-    if (lockAt == questionNumber) {
+    // -1 is no lock question (cleared, or none); a question number that did not decrypt reads -1 too.
+    if (lockAt >= 0 && lockAt == questionNumber) {
         if (correctCount && lockAt == 0 && appearStatus == 1) context_->contCount -= 1;
         appearStatus = 2;
         stampNowAfterAppear = true;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct ConversationContext;
 
@@ -108,6 +109,11 @@ public:
     int64_t getATime(int q) const;
     void retry();
     void doubleTime(bool on);
+
+    // Whether the partner has written (her question number is saved): she stays shown.
+    static bool hasWritten(std::string_view gender, int index);
+    // The saved moment under key; one later than now is saved as now and read so.
+    int64_t settledMoment(const std::string& key, const std::string& defaultText);
 
 private:
     void loadProgress();

@@ -37,7 +37,7 @@ void messageManager::update(float) {
     if (appearStatus != 1 || isEnd || !isAnswered) return;
 
     const int64_t now = eng::Clock::instance().now();
-    const int64_t turnStart = parseEpochText(data().loadData(lastAnswerTimeKey_, keys::kLastAnswerTimeDefault, true));
+    const int64_t turnStart = settledMoment(lastAnswerTimeKey_, keys::kLastAnswerTimeDefault);
     const int64_t elapsed = now - turnStart;
     if (elapsed < randomReadWait) return;
     readMark = true;

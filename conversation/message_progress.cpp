@@ -116,7 +116,8 @@ int messageManager::playerAnswer(int position) {
 }
 
 void messageManager::lockIfAtLockQuestion() {
-    if (getQLockData("lockQ") != questionNumber) return;
+    const int lockAt = getQLockData("lockQ");
+    if (lockAt < 0 || lockAt != questionNumber) return;
     appearStatus = 2;
     stampNowAfterAppear = true;
     data().saveData(keys::lockNoti(genderCode, characterIndex), true, true);

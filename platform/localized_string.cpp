@@ -12,8 +12,8 @@
 
 namespace {
 
-std::unique_ptr<rapidjson::Document>& document() {
-    static std::unique_ptr<rapidjson::Document> doc;
+std::unique_ptr<eng::json::Document>& document() {
+    static std::unique_ptr<eng::json::Document> doc;
     return doc;
 }
 
@@ -24,12 +24,13 @@ const char* fileForDeviceLanguage() {
 void loadDocument() {
     const char* file = fileForDeviceLanguage();
     std::string text = eng::FileUtils::instance().readText(file).value_or(std::string());
-    auto doc = std::make_unique<rapidjson::Document>();
-    doc->Parse(text.c_str(), text.size());
-    if (doc->HasParseError()) {
-        eng::log::error("LocalizedString: Json_getError %s", rapidjson::GetParseError_En(doc->GetParseError()));
+    std::string error;
+    std::optional<eng::json::Document> parsed = eng::json::parse(text, &error, kLocalizedLimits);
+    if (!parsed) {
+        eng::log::error("LocalizedString: Json_getError %s", error.c_str());
         return;
     }
+    auto doc = std::make_unique<eng::json::Document>(std::move(*parsed));
     if (!doc->IsObject()) {
         eng::log::error("LocalizedString: Json_getError %s is not an object", file);
         return;
@@ -42,9 +43,34 @@ void loadDocument() {
 std::string LocalizedString(const std::string& key, const std::string& fallback) {
     if (!document()) loadDocument();
     if (!document()) return fallback;
-    auto member = document()->FindMember(key.c_str());
-    if (member == document()->MemberEnd() || !member->value.IsString()) return fallback;
-    return {member->value.GetString(), member->value.GetStringLength()};
+    const eng::json::Value* text = eng::json::find(*document(), key);
+    return text && text->IsString() ? eng::json::asString(*text) : fallback;
+}
+
+const std::vector<std::string>& localizedKeysInUse() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list = {"APP_NAME", "CANCEL_TEXT",    "INSTALL_TEXT",  "LINK_FB",
+                                         "MSG_FB",   "SHARE_DESC_end", "SHARE_URL_AND", "TXT_OK"};
+        for (int k = 1; k <= 7; ++k) list.push_back("SHARE_DESC_" + std::to_string(k));
+        for (const char* day : {"1_1", "1_2", "2_1", "2_2", "3_1", "3_2", "3_3"})
+            list.push_back(std::string("NOTIFICATION_DAY_") + day);
+        return list;
+    }();
+    return keys;
+}
+
+std::vector<std::string> checkLocalizedFile(std::string_view text) {
+    std::string error;
+    std::optional<eng::json::Document> doc = eng::json::parse(text, &error, kLocalizedLimits);
+    if (!doc) return {"not valid JSON: " + error};
+    if (!doc->IsObject()) return {"must be a JSON object"};
+    std::vector<std::string> problems;
+    const eng::json::Value& object = *doc;
+    for (auto member = object.MemberBegin(); member < object.MemberEnd(); ++member)
+        if (!member->value.IsString()) problems.push_back(eng::json::asString(member->name) + ": must be a text");
+    for (const std::string& key : localizedKeysInUse())
+        if (!eng::json::find(*doc, key)) problems.push_back(key + ": missing");
+    return problems;
 }
 
 void resetLocalizedStrings() { document().reset(); }

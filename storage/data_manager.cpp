@@ -75,8 +75,20 @@ void DataManager::saveData(std::string_view key, bool value, bool encrypt) {
 bool DataManager::readEncrypted(std::string_view key, const std::string& defaultText, std::string& plain) const {
     std::string stored = store_.getString(key, defaultText);
     if (stored == defaultText) return false;
-    plain = DataEncryptor::getInstance()->decrypt(stored, valueKey());
+    std::optional<std::string> text = DataEncryptor::getInstance()->tryDecrypt(stored, valueKey());
+    if (!text) reportUndecryptable(key);
+    plain = text.value_or(std::string());
     return true;
+}
+
+// One line per settings file: when storage.value_key has been changed, every encrypted value fails alike.
+void DataManager::reportUndecryptable(std::string_view key) const {
+    if (undecryptableReportedFor_ == store_.path()) return;
+    undecryptableReportedFor_ = store_.path();
+    eng::log::error(
+        "DataManager: the saved value of %.*s does not decrypt; if storage.value_key was changed, "
+        "every encrypted value reads as empty until the key that wrote them is set again",
+        static_cast<int>(key.size()), key.data());
 }
 
 std::string DataManager::loadData(std::string_view key, const std::string& defaultValue, bool encrypt) const {

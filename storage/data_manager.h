@@ -43,8 +43,10 @@ private:
     // False when the entry is absent or holds the default's text form (the
     // caller then returns the default); else the decrypted text ("" on failure).
     bool readEncrypted(std::string_view key, const std::string& defaultText, std::string& plain) const;
+    void reportUndecryptable(std::string_view key) const;
     void flush();
 
     static DataManager* _dataManager;
     eng::SettingsStore& store_;
+    mutable std::string undecryptableReportedFor_;  // the settings file already reported on
 };

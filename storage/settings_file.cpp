@@ -11,6 +11,8 @@ std::string settingsFilePath(const std::string& dataDir) {
     return path + std::string(kSettingsFileName);
 }
 
-void openSettingsStore(const std::string& dataDir) { eng::SettingsStore::instance().open(settingsFilePath(dataDir)); }
+void openSettingsStore(const std::string& dataDir, eng::SettingsStore::Access access, std::string_view holder) {
+    eng::SettingsStore::instance().open(settingsFilePath(dataDir), access, holder);
+}
 
 }  // namespace storage

@@ -16,8 +16,11 @@ inline constexpr std::string_view kSettingsFileName = eng::SettingsStore::kDefau
 // DIR/settings.xml (DIR may end with '/' or not).
 std::string settingsFilePath(const std::string& dataDir);
 
-// Opens the engine's settings store on DIR/settings.xml. A file that is not
-// a settings file is set aside by the store, which then starts empty.
-void openSettingsStore(const std::string& dataDir);
+// Opens the engine's settings store on DIR/settings.xml. Opened for writing, it
+// holds the folder's lock under the holder's name, and a damaged file is set
+// aside (the entries that read are kept); read-only, nothing on disk changes.
+void openSettingsStore(const std::string& dataDir,
+                       eng::SettingsStore::Access access = eng::SettingsStore::Access::Write,
+                       std::string_view holder = "the game");
 
 }  // namespace storage

@@ -2,6 +2,8 @@
 #include "tools/save_tool.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kUsage = 2;
 constexpr int kWriteFailed = 1;
+constexpr int kDamaged = 3;
 
 enum class Type { String, Int, Bool, Float, Double };
 
@@ -63,12 +66,15 @@ std::optional<bool> boolValue(const std::string& text) {
     return std::nullopt;
 }
 
+// A finite number: "1e999" or "nan" would be saved as something else than what was asked.
 std::optional<double> realValue(const std::string& text) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0') return std::nullopt;
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
     return v;
 }
+
+bool fitsFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
 
 // Whether text reads completely as a value of type.
 bool readsAs(Type type, const std::string& text) {
@@ -76,7 +82,7 @@ bool readsAs(Type type, const std::string& text) {
         case Type::String: return true;
         case Type::Int: return intValue(text).has_value();
         case Type::Bool: return boolValue(text).has_value();
-        case Type::Float:
+        case Type::Float: return realValue(text) && fitsFloat(*realValue(text));
         case Type::Double: return realValue(text).has_value();
     }
     return false;
@@ -205,20 +211,29 @@ int runSaveTool(int argc, char** argv) {
     // The game's own data folder unless told otherwise: the engine's writable directory.
     const std::string dataDir = r.dataDir.empty() ? eng::FileUtils::instance().writablePath() : r.dataDir;
     config::Configuration::instance().loadAtStart(r.configFile, dataDir);
+    auto& store = eng::SettingsStore::instance();
     if (command == "set") {
         std::error_code ignored;
         std::filesystem::create_directories(dataDir, ignored);
-    }
-    storage::openSettingsStore(dataDir);
-
-    if (command == "get") std::cout << load(r.words[1], r.type, text, !r.plain) << '\n';
-    if (command == "dump") dump();
-    if (command == "set") {
-        save(r.words[1], r.type, text, !r.plain);
-        if (!eng::SettingsStore::instance().flush()) {
-            std::cerr << "heartline save: cannot write " << eng::SettingsStore::instance().path() << '\n';
+        storage::openSettingsStore(dataDir, eng::SettingsStore::Access::Write, "heartline save set");
+        if (!store.lockHolder().empty()) {
+            const bool game = store.lockHolder() == "the game";
+            std::cerr << "heartline save: " << (game ? "the game is running" : store.lockHolder() + " is writing")
+                      << " on " << dataDir << "; nothing was changed (quit it and try again)\n";
             return kWriteFailed;
         }
+        save(r.words[1], r.type, text, !r.plain);
+        if (!store.flush()) {
+            std::cerr << "heartline save: cannot write " << store.path() << '\n';
+            return kWriteFailed;
+        }
+        return 0;
     }
-    return 0;
+    storage::openSettingsStore(dataDir, eng::SettingsStore::Access::ReadOnly);
+    if (command == "get") std::cout << load(r.words[1], r.type, text, !r.plain) << '\n';
+    if (command == "dump") dump();
+    if (store.damage().empty()) return 0;
+    std::cerr << "heartline save: " << store.path() << " is damaged; shown is what could be read:\n";
+    for (const std::string& problem : store.damage()) std::cerr << "  " << problem << '\n';
+    return kDamaged;
 }

@@ -11,7 +11,11 @@
 // KEY<TAB>VALUE, decrypted where it decrypts; other entries are marked
 // "(plain) " or, for a catalogued encrypted key, "(undecryptable) ". In dump
 // lines a backslash, tab, line feed or carriage return is written \\, \t, \n, \r.
-// Exit status: 0 done, 1 the settings file could not be written, 2 usage error.
+// `get` and `dump` only read: a damaged file stays as it is, they print what
+// they could read, name the damage on stderr and exit 3. `set` takes the data
+// folder's lock (waiting a short while) and sets a damaged file aside as the game does.
+// Exit status: 0 done, 1 the settings file could not be written (or the game is
+// running), 2 usage error, 3 the file is damaged.
 #pragma once
 
 int runSaveTool(int argc, char** argv);

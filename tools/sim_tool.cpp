@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "conversation/content_library.h"
+#include "engine/backend/options.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -49,7 +52,7 @@ std::optional<SimPolicy> policyNamed(std::string_view name) {
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end != text && *end == '\0';
+    return end != text && *end == '\0' && std::isfinite(out);
 }
 
 // Empty on success, else the usage problem.
@@ -69,17 +72,20 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
         } else if (arg == "--hours" && hasValue) {
             double hours = 0;
             if (!parseNumber(argv[++i], hours) || hours <= 0 || hours > 24 * 365)
-                return "--hours must be a positive number";
+                return "--hours must be a number above 0, at most " + std::to_string(24 * 365);
             args.options.seconds = static_cast<int64_t>(hours * 3600);
         } else if (arg == "--policy" && hasValue) {
             const auto policy = policyNamed(argv[++i]);
             if (!policy) return "--policy must be favourable, unfavourable, neutral or random";
             args.options.policy = *policy;
         } else if (arg == "--seed" && hasValue) {
-            char* end = nullptr;
-            const char* text = argv[++i];
-            args.options.seed = std::strtoll(text, &end, 10);
-            if (end == text || *end != '\0') return "--seed must be a whole number";
+            // The game's own range, never clamped: the same seed gives the same run in both.
+            const std::string_view text = argv[++i];
+            int64_t seed = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (ec != std::errc() || end != text.data() + text.size() || seed < 0 || seed > eng::kMaxSeed)
+                return "--seed must be a whole number from 0 to " + std::to_string(eng::kMaxSeed);
+            args.options.seed = seed;
         } else if (arg == "--data-dir" && hasValue) {
             args.dataDir = argv[++i];
         } else {

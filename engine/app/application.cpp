@@ -84,7 +84,7 @@ bool Application::setUp() {
     Rand48::process().seed(options_.seed.value_or(static_cast<int64_t>(std::time(nullptr))));
 
     if (!options_.script.empty()) {
-        auto text = files.readText(options_.script);
+        auto text = files.readLocalFile(options_.script);
         if (!text) {
             std::fprintf(stderr, "%s: cannot read the script %s\n", programName_.c_str(), options_.script.c_str());
             exitCode_ = 2;
@@ -132,7 +132,7 @@ int Application::run() {
     }
     Director::instance().reset();
     Director::instance().setRenderer(nullptr);
-    SettingsStore::instance().flush();
+    SettingsStore::instance().syncToDisk();  // quitting leaves the last saves on the disk
     game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
     backend_.reset();
     current_ = nullptr;

@@ -19,7 +19,8 @@ bool parseFrame(const std::string& text, Size& out) {
     if (x == std::string::npos) return false;
     int64_t w = 0, h = 0;
     if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
-    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    if (w < kMinFrameSide || h < kMinFrameSide || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+    if (w * h > kMaxFramePixels) return false;
     out = {static_cast<float>(w), static_cast<float>(h)};
     return true;
 }
@@ -27,7 +28,17 @@ bool parseFrame(const std::string& text, Size& out) {
 bool parseScale(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0 && out <= kMaxTimeScale;
+}
+
+std::string rangeOf(const std::string& name) {
+    if (name == "--frame")
+        return "WxH, each side " + std::to_string(kMinFrameSide) + " to " + std::to_string(kMaxFrameSide) +
+               ", at most " + std::to_string(kMaxFramePixels) + " pixels";
+    if (name == "--clock-start") return "epoch seconds from 0 to " + std::to_string(kMaxClockStart);
+    if (name == "--time-scale") return "a number above 0, at most " + std::to_string(static_cast<int>(kMaxTimeScale));
+    if (name == "--seed") return "a whole number from 0 to " + std::to_string(kMaxSeed);
+    return "a value";
 }
 
 }  // namespace
@@ -69,21 +80,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.lang = value;
         } else if (name == "--clock-start") {
             int64_t epoch = 0;
-            ok = parseInt(value, epoch) && epoch >= 0;
+            ok = parseInt(value, epoch) && epoch >= 0 && epoch <= kMaxClockStart;
             options.clockStart = epoch;
         } else if (name == "--time-scale") {
             ok = parseScale(value, options.timeScale);
         } else if (name == "--seed") {
             int64_t seed = 0;
-            ok = parseInt(value, seed);
+            ok = parseInt(value, seed) && seed >= 0 && seed <= kMaxSeed;
             options.seed = seed;
         } else {
             options.config = value;
         }
         if (!ok || value.empty()) {
-            error = "bad value '" + value + "' for " + name;
+            error = "bad value '" + value + "' for " + name + " (" + rangeOf(name) + ")";
             return std::nullopt;
         }
+    }
+    if (options.headless && options.script.empty()) {
+        // Without a script a headless run would go on for ever, unseen, on the player's own data.
+        error = "--headless needs --script FILE";
+        return std::nullopt;
     }
     return options;
 }

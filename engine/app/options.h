@@ -27,8 +27,19 @@ struct Options {
     std::string config;
 };
 
-// Empty with a message naming the bad argument when an option is unknown,
-// lacks its value or has a malformed one.
+// The ranges of the numbers: a frame a software renderer draws in time, a
+// clock that stays within the calendar the saves can hold (year 2100), a speed
+// that still shows minutes, and the seeds the 48-bit generator tells apart
+// (like srand48 it keeps 32 bits of one).
+inline constexpr int64_t kMinFrameSide = 16;
+inline constexpr int64_t kMaxFrameSide = 4096;
+inline constexpr int64_t kMaxFramePixels = 3840 * 2160;
+inline constexpr int64_t kMaxClockStart = 4102444800;  // 2100-01-01 00:00 UTC
+inline constexpr double kMaxTimeScale = 100000;
+inline constexpr int64_t kMaxSeed = 0xFFFFFFFF;
+
+// Empty with a message naming the bad argument and its range when an option is
+// unknown, lacks its value or has one out of range; --headless needs --script.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace eng

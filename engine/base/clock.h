@@ -48,6 +48,13 @@ public:
 
     double nowSeconds() const;
     int64_t now() const;  // whole epoch seconds
+    // A stored moment read back: one in the future (the clock was set back
+    // since) counts as now, so that a wait measured from it never lasts longer
+    // than its own length.
+    int64_t notAfterNow(int64_t moment) const {
+        const int64_t current = now();
+        return moment > current ? current : moment;
+    }
     std::tm localTime() const;
     static std::tm localTime(int64_t epoch);
 

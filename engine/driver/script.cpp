@@ -28,27 +28,34 @@ bool parseNumber(const std::string& word, double& out) {
 struct Syntax {
     std::string_view name;
     ScriptCommand::Kind kind;
-    int numbers;       // numeric arguments, or -1 for a text argument
-    bool nonNegative;  // durations
+    int numbers;  // numeric arguments, or -1 for a text argument
+    // The range of each number; a drag's last one, its duration, has kDragSeconds.
+    double low = 0, high = 0;
 };
 
+// Positions in design units, with room for taps outside the screen; waits the
+// driver steps through frame by frame stay within an hour, skips (the wall clock
+// alone) within a year and a month.
+constexpr double kPlace = 10000;
+constexpr double kDragSeconds = 60;
+
 constexpr Syntax kSyntax[] = {
-    {"wait", ScriptCommand::Kind::Wait, 1, true},
-    {"skip", ScriptCommand::Kind::Skip, 1, true},
-    {"tap", ScriptCommand::Kind::Tap, 2, false},
-    {"tap-text", ScriptCommand::Kind::TapText, -1, false},
-    {"drag", ScriptCommand::Kind::Drag, 5, false},
-    {"key", ScriptCommand::Kind::Key, -1, false},
-    {"type", ScriptCommand::Kind::Type, -1, false},
-    {"background", ScriptCommand::Kind::Background, 0, false},
-    {"foreground", ScriptCommand::Kind::Foreground, 0, false},
-    {"shot", ScriptCommand::Kind::Shot, -1, false},
-    {"dump", ScriptCommand::Kind::Dump, -1, false},
-    {"quit", ScriptCommand::Kind::Quit, 0, false},
-    {"expect-text", ScriptCommand::Kind::ExpectText, -1, false},
-    {"expect-no-text", ScriptCommand::Kind::ExpectNoText, -1, false},
-    {"expect-scene", ScriptCommand::Kind::ExpectScene, -1, false},
-    {"expect-saved", ScriptCommand::Kind::ExpectSaved, -1, false},
+    {"wait", ScriptCommand::Kind::Wait, 1, 0, 3600},
+    {"skip", ScriptCommand::Kind::Skip, 1, 0, 400 * 86400},
+    {"tap", ScriptCommand::Kind::Tap, 2, -kPlace, kPlace},
+    {"tap-text", ScriptCommand::Kind::TapText, -1},
+    {"drag", ScriptCommand::Kind::Drag, 5, -kPlace, kPlace},
+    {"key", ScriptCommand::Kind::Key, -1},
+    {"type", ScriptCommand::Kind::Type, -1},
+    {"background", ScriptCommand::Kind::Background, 0},
+    {"foreground", ScriptCommand::Kind::Foreground, 0},
+    {"shot", ScriptCommand::Kind::Shot, -1},
+    {"dump", ScriptCommand::Kind::Dump, -1},
+    {"quit", ScriptCommand::Kind::Quit, 0},
+    {"expect-text", ScriptCommand::Kind::ExpectText, -1},
+    {"expect-no-text", ScriptCommand::Kind::ExpectNoText, -1},
+    {"expect-scene", ScriptCommand::Kind::ExpectScene, -1},
+    {"expect-saved", ScriptCommand::Kind::ExpectSaved, -1},
 };
 
 // Fills the command's arguments from the rest of the line; an error message or empty.
@@ -81,8 +88,18 @@ std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCo
     if (static_cast<int>(command.numbers.size()) != syntax.numbers)
         return std::string(syntax.name) + " takes " + std::to_string(syntax.numbers) + " number" +
                (syntax.numbers == 1 ? "" : "s");
-    if (syntax.kind == ScriptCommand::Kind::Drag && command.numbers[4] < 0) return "drag needs a duration >= 0";
-    if (syntax.nonNegative && command.numbers[0] < 0) return std::string(syntax.name) + " needs seconds >= 0";
+    auto number = [](double v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    };
+    for (size_t i = 0; i < command.numbers.size(); ++i) {
+        const bool duration = syntax.kind == ScriptCommand::Kind::Drag && i == 4;
+        const double low = duration ? 0 : syntax.low, high = duration ? kDragSeconds : syntax.high;
+        const double v = command.numbers[i];
+        if (v < low || v > high)
+            return std::string(syntax.name) + ": " + number(v) + " is outside " + number(low) + " to " + number(high);
+    }
     return {};
 }
 

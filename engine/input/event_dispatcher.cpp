@@ -112,8 +112,9 @@ void EventDispatcher::touchFollow(Touch& touch, TouchPhase phase) {
         if (std::find(listeners.begin(), listeners.end(), l) == listeners.end()) listeners.push_back(l);
     EventTouch event(phase);
     for (auto& l : listeners) {
+        if (l->getType() != EventListener::Type::TouchOneByOne) continue;
         auto* listener = static_cast<EventListenerTouchOneByOne*>(l.get());
-        if (l->getType() != EventListener::Type::TouchOneByOne || !listener->hasClaimed(touch.getId())) continue;
+        if (!listener->hasClaimed(touch.getId())) continue;
         if (phase != TouchPhase::Moved) std::erase(listener->claimed_, touch.getId());
         if (!listener->registered_) continue;
         event.setCurrentTarget(listener->node_);

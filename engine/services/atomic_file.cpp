@@ -4,18 +4,14 @@
 #include "engine/base/log.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace eng::atomic_file {
 namespace {
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool writeAll(int fd, std::string_view bytes) {
     // One write() in practice; the loop only covers a short write on a full disk or a signal.
@@ -29,7 +25,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 bool fsyncPath(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
@@ -38,11 +34,19 @@ bool fsyncPath(const std::string& path, int flags) {
 
 }  // namespace
 
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool replace(const std::string& path, std::string_view bytes) {
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // mkostemp opens with O_CREAT | O_EXCL (mode 0600): an existing name, a link included, is never
+    // opened, and two writers never share a temporary file.
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        log::error("atomic_file: cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        log::error("atomic_file: cannot create a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     bool written = writeAll(fd, bytes);

@@ -133,6 +133,8 @@ std::optional<std::string> base64Decode(std::string_view text) {
             if (value < 0 || pad > 0) return std::nullopt;
             chunk = chunk << 6 | uint32_t(value);
         }
+        // The bits below the last whole byte are zero in the one canonical form.
+        if ((pad == 1 && (chunk & 0xFF) != 0) || (pad == 2 && (chunk & 0xFFFF) != 0)) return std::nullopt;
         out.push_back(static_cast<char>(chunk >> 16));
         if (pad < 2) out.push_back(static_cast<char>(chunk >> 8));
         if (pad < 1) out.push_back(static_cast<char>(chunk));

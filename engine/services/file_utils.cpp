@@ -77,7 +77,6 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
     if (name.empty()) return {};
     std::string given(name);
     if (given.front() == '/') return isRegularFile(given) ? given : std::string();
-    if (isRegularFile(given)) return given;
     for (const std::string& searchPath : searchPaths_) {
         std::string base = searchPath.front() == '/' ? searchPath : resourceRoot_ + searchPath;
         std::string candidate = base + given;
@@ -95,6 +94,11 @@ std::optional<std::string> FileUtils::readText(std::string_view name) const {
 
 std::optional<std::vector<uint8_t>> FileUtils::readBytes(std::string_view name) const {
     return readWhole<std::vector<uint8_t>>(fullPathForFilename(name));
+}
+
+std::optional<std::string> FileUtils::readLocalFile(const std::string& path) const {
+    if (!isRegularFile(path)) return std::nullopt;
+    return readWhole<std::string>(path);
 }
 
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }

@@ -1,7 +1,9 @@
 // File lookup and access. Relative names are looked up through the search
 // paths in order (each search path is itself relative to the resource root
-// unless absolute); the writable directory holds the settings file and the
-// files the game writes.
+// unless absolute), then under the resource root; never in the working
+// directory, so a stray file there cannot stand in for shipped content. Files
+// the user names on the command line are read with readLocalFile. The writable
+// directory holds the settings file and the files the game writes.
 //
 //   auto& files = eng::FileUtils::instance();
 //   files.addSearchPath("artworks");
@@ -27,12 +29,15 @@ public:
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
-    // Absolute or existing relative names are returned as they are; otherwise the
-    // first search path holding the file wins. Empty when the file is nowhere.
+    // Absolute names are returned as they are; otherwise the first search path
+    // holding the file wins. Empty when the file is nowhere.
     std::string fullPathForFilename(std::string_view name) const;
     bool isFileExist(std::string_view name) const;
 
     std::optional<std::string> readText(std::string_view name) const;
+    // A file named by the user (a script, a configuration file): the path as given, relative to the
+    // working directory; no search.
+    std::optional<std::string> readLocalFile(const std::string& path) const;
     std::optional<std::vector<uint8_t>> readBytes(std::string_view name) const;
 
     // The writable directory, created on first use; ends with '/'. Without a

@@ -10,9 +10,42 @@ void reportMisuse(const char* condition, const char* file, int line) {
     throw Misuse(std::string("RapidJSON used wrongly: ") + condition);
 }
 
-std::optional<Document> parse(std::string_view text, std::string* error) {
+std::optional<size_t> tooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Document> parse(std::string_view text, std::string* error, const Limits& limits) {
+    auto fail = [error](const std::string& why) -> std::optional<Document> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (text.size() > limits.maxBytes)
+        return fail("larger than " + std::to_string(limits.maxBytes) + " bytes (" + std::to_string(text.size()) + ")");
+    if (auto at = tooDeepAt(text, limits.maxDepth))
+        return fail("nested deeper than " + std::to_string(limits.maxDepth) + " (offset " + std::to_string(*at) + ")");
     Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (limits.validateEncoding)
+        document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(),
+                                                                                               text.size());
+    else
+        document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError()) {
         if (error)
             *error = std::string(rapidjson::GetParseError_En(document.GetParseError())) + " (offset " +

@@ -1,7 +1,9 @@
 // The one way into RapidJSON: include this header, never rapidjson/* directly.
 // It makes RapidJSON safe on untrusted text:
 // - parsing is iterative (RAPIDJSON_PARSE_DEFAULT_FLAGS), so deeply nested
-//   input cannot overflow the stack, whoever calls Parse;
+//   input cannot overflow the stack, whoever calls Parse; parse() also refuses
+//   text over a size limit or nested deeper than a depth limit, because a
+//   document's destructor and every reader that walks it recurse;
 // - the getters below check types and fall back to a default, so reading a
 //   member of the wrong type or a missing one never reaches an assertion;
 // - a direct call of the wrong type (GetInt on a string, HasMember on an
@@ -49,9 +51,19 @@ namespace eng::json {
 using Document = rapidjson::Document;
 using Value = rapidjson::Value;
 
+struct Limits {
+    size_t maxBytes = 16u << 20;
+    int maxDepth = 64;              // arrays and objects inside one another
+    bool validateEncoding = false;  // refuse text that is not UTF-8
+};
+
 // The parsed document, or nothing with the reason in *error
-// ("Invalid value. (offset 3)").
-std::optional<Document> parse(std::string_view text, std::string* error = nullptr);
+// ("Invalid value. (offset 3)", "nested deeper than 64 (offset 70)").
+std::optional<Document> parse(std::string_view text, std::string* error = nullptr, const Limits& limits = {});
+
+// Where text's arrays and objects first nest deeper than maxDepth, if they do
+// (strings are skipped; the text need not be valid JSON).
+std::optional<size_t> tooDeepAt(std::string_view text, int maxDepth);
 
 // The member of that name when value is an object that has it, else nullptr.
 const Value* find(const Value& object, std::string_view name);

@@ -35,12 +35,33 @@ SettingsStore& SettingsStore::instance() {
     return store;
 }
 
-void SettingsStore::open(const std::string& filePath) {
+void SettingsStore::open(const std::string& filePath, Access access, std::string_view holder) {
+    syncer_.syncNow();  // the previous file's last saves
     path_ = filePath;
+    access_ = access;
     values_.clear();
     dirty_ = false;
-    blocked_ = false;
+    blocked_ = access == Access::ReadOnly;
+    damage_.clear();
+    lockHolder_.clear();
+    if (access == Access::Write)
+        takeLock(holder);
+    else
+        lock_.release();
     load();
+}
+
+void SettingsStore::takeLock(std::string_view holder) {
+    const std::string folder = atomic_file::folderOf(path_);
+    if (lock_.acquire(folder, holder, lockWait_)) return;
+    if (!lock_.contended()) {
+        // A folder that cannot hold the lock file cannot hold the save either; flush() will say so.
+        log::warning("SettingsStore: cannot lock %s: %s", folder.c_str(), lock_.holder().c_str());
+        return;
+    }
+    blocked_ = true;
+    lockHolder_ = lock_.holder();
+    log::error("SettingsStore: %s is in use by %s; changes will not be saved", folder.c_str(), lockHolder_.c_str());
 }
 
 void SettingsStore::load() {
@@ -50,25 +71,40 @@ void SettingsStore::load() {
     if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) in.open(path_, std::ios::binary);
     if (!in.is_open()) {
         blocked_ = true;
+        damage_.push_back("not a readable file");
         log::error("SettingsStore: cannot read %s (not a readable file); changes will not be saved", path_.c_str());
         return;
     }
     std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
         blocked_ = true;
+        damage_.push_back("cannot be read");
         log::error("SettingsStore: cannot read %s; changes will not be saved", path_.c_str());
         return;
     }
     settings_xml::Values loaded;
-    if (std::string problem = settings_xml::read(xml, loaded); !problem.empty()) {
-        setAside(problem);
-        return;
+    settings_xml::ReadProblems problems = settings_xml::read(xml, loaded);
+    if (!problems.fatal.empty()) {
+        loaded.clear();
+        damage_.push_back(problems.fatal);
+    }
+    for (const std::string& dropped : problems.dropped) {
+        damage_.push_back(dropped);
+        log::error("SettingsStore: an entry of %s does not parse (%s); dropped", path_.c_str(), dropped.c_str());
     }
     values_ = std::move(loaded);
+    if (problems.whole() || access_ == Access::ReadOnly) return;
+    if (!setAside(problems.fatal.empty() ? "entries dropped" : problems.fatal)) return;
+    // The entries that did read go back under the file's name at once, so the set-aside copy stays the only
+    // difference and a crash now still finds them.
+    if (!values_.empty()) {
+        dirty_ = true;
+        flush();
+    }
 }
 
-// Keeps the unreadable file's bytes under a new name instead of ever writing over them.
-void SettingsStore::setAside(const std::string& reason) {
+// Keeps the damaged file's bytes under a new name instead of ever writing over them.
+bool SettingsStore::setAside(const std::string& reason) {
     const std::string base = path_ + ".corrupt-" + std::to_string(Clock::instance().now());
     std::string target = base;
     for (int n = 1; pathExists(target); ++n) target = base + "-" + std::to_string(n);
@@ -76,10 +112,11 @@ void SettingsStore::setAside(const std::string& reason) {
         blocked_ = true;
         log::error("SettingsStore: %s does not parse (%s) and cannot be set aside: %s; changes will not be saved",
                    path_.c_str(), reason.c_str(), std::strerror(errno));
-        return;
+        return false;
     }
-    log::error("SettingsStore: %s does not parse (%s); set aside as %s, starting empty", path_.c_str(), reason.c_str(),
-               target.c_str());
+    log::error("SettingsStore: %s does not parse (%s); set aside as %s, %s", path_.c_str(), reason.c_str(),
+               target.c_str(), values_.empty() ? "starting empty" : "keeping the entries that read");
+    return true;
 }
 
 const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
@@ -144,18 +181,25 @@ bool SettingsStore::flush() {
         return false;
     }
     if (blocked_) {
-        log::error("SettingsStore: not saving over %s, which could not be read", path_.c_str());
+        if (access_ == Access::ReadOnly)
+            log::error("SettingsStore: %s was opened read-only", path_.c_str());
+        else if (!lockHolder_.empty())
+            log::error("SettingsStore: not saving %s, which is in use by %s", path_.c_str(), lockHolder_.c_str());
+        else
+            log::error("SettingsStore: not saving over %s, which could not be read", path_.c_str());
         return false;
     }
     if (!atomic_file::replace(path_, settings_xml::write(values_))) return false;
     dirty_ = false;
+    syncer_.changed(path_);
     return true;
 }
 
 bool SettingsStore::syncToDisk() {
     if (dirty_ && !flush()) return false;
-    if (path_.empty() || !pathExists(path_)) return !path_.empty();
-    return atomic_file::syncToDisk(path_);
+    if (path_.empty() || blocked_) return false;
+    if (!pathExists(path_)) return true;
+    return syncer_.syncNow();
 }
 
 }  // namespace eng

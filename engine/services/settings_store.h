@@ -3,10 +3,17 @@
 // (<map> with <boolean>, <int>, <float>, <double>, <string> entries).
 //
 // flush() replaces the file atomically, so a process killed at any instant
-// leaves the old or the new file, complete. syncToDisk() also fsyncs the file
-// and its folder (called when the application goes to the background).
-// A file that does not parse is renamed aside and logged; the store then
-// starts empty and never overwrites the broken file.
+// leaves the old or the new file, complete; a writer thread then fsyncs it and
+// its folder at most once a second. syncToDisk() syncs before it returns
+// (going to the background, quitting).
+//
+// Opened for writing, the store holds its folder's lock (see folder_lock.h)
+// until it is opened again or the process ends; when another writer has it,
+// the store waits lockWait and then stays unsaved (writeBlocked(), lockHolder()).
+// A damaged file is renamed aside and logged: the entries that parse are kept
+// (each dropped one is logged) and written back by the next flush; a file that
+// is not XML at all leaves the store empty. Opened read-only, the store never
+// renames, locks or writes anything: damage() lists what it could not read.
 //
 //   auto& store = eng::SettingsStore::instance();
 //   store.open(eng::FileUtils::instance().writablePath() + "settings.xml");
@@ -14,6 +21,10 @@
 //   store.flush();
 #pragma once
 
+#include "engine/services/disk_syncer.h"
+#include "engine/services/folder_lock.h"
+
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,9 +47,20 @@ public:
 
     static SettingsStore& instance();
 
+    enum class Access { Write, ReadOnly };
+
     // Loads the file (a missing file is an empty store). Replaces what is in memory.
-    void open(const std::string& filePath);
+    // holder names this writer to any other that finds the folder locked.
+    void open(const std::string& filePath, Access access = Access::Write, std::string_view holder = "the game");
     const std::string& path() const { return path_; }
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+    // Set when nothing will be written: read-only, locked by another writer, or a file that could not be read.
+    bool writeBlocked() const { return blocked_; }
+    // Who holds the folder's lock when this store could not take it; empty otherwise.
+    const std::string& lockHolder() const { return lockHolder_; }
+    // What could not be read from the file: empty when it was whole.
+    const std::vector<std::string>& damage() const { return damage_; }
+    DiskSyncer::Stats syncStats() const { return syncer_.stats(); }
 
     // A missing key, or one stored with another type, gives the default.
     bool getBool(std::string_view key, bool defaultValue = false) const;
@@ -67,13 +89,21 @@ private:
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);
     void load();
-    void setAside(const std::string& reason);
+    void takeLock(std::string_view holder);
+    bool setAside(const std::string& reason);
 
     std::string path_;
+    Access access_ = Access::Write;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
-    // Set when the file on disk could not be read or set aside: flushing would destroy it.
+    // Set when the file on disk could not be read or set aside, or another writer has the folder:
+    // flushing would destroy what is on disk.
     bool blocked_ = false;
+    std::vector<std::string> damage_;
+    std::chrono::milliseconds lockWait_{2000};
+    std::string lockHolder_;
+    FolderLock lock_;
+    DiskSyncer syncer_;
 };
 
 }  // namespace eng

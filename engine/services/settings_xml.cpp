@@ -6,6 +6,8 @@
 #include "engine/base/utf8.h"
 
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace eng::settings_xml {
@@ -109,20 +111,73 @@ struct EntryWriter {
     }
 };
 
+// Undoes XML's references, which the parser is told to leave alone so that a
+// reference to U+0000 cannot silently end the text. Nothing when text holds a
+// reference that is malformed or names a character that cannot be held.
+std::optional<std::string> decodeReferences(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t amp = text.find('&', pos);
+        out.append(text.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos));
+        if (amp == std::string_view::npos) break;
+        const size_t semi = text.find(';', amp);
+        if (semi == std::string_view::npos) return std::nullopt;
+        const std::string_view name = text.substr(amp + 1, semi - amp - 1);
+        pos = semi + 1;
+        if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "amp")
+            out += '&';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
+        else {
+            if (name.size() < 2 || name[0] != '#') return std::nullopt;
+            const bool hex = name[1] == 'x';
+            std::string_view digits = name.substr(hex ? 2 : 1);
+            uint32_t codePoint = 0;
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hex ? 16 : 10);
+            if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+            if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+                return std::nullopt;
+            out += utf8::encode(static_cast<char32_t>(codePoint));
+        }
+    }
+    return out;
+}
+
 // One entry into values; an empty result, else what is wrong with it.
 std::string readEntry(pugi::xml_node node, Values& values) {
     const std::string_view type = node.name();
     pugi::xml_attribute name = node.attribute("name");
     if (!name) return "<" + std::string(type) + "> without a name";
-    std::string key = unescape(name.value());
+    std::optional<std::string> decodedName = decodeReferences(name.value());
+    if (!decodedName) return "<" + std::string(type) + "> with an unreadable name \"" + name.value() + "\"";
+    std::string key = unescape(*decodedName);
     if (type == "string") {
-        for (pugi::xml_node child : node.children())
-            if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+        std::string text;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() == pugi::node_cdata) {
+                text += child.value();  // CDATA holds no references
+            } else if (child.type() == pugi::node_pcdata) {
+                std::optional<std::string> piece = decodeReferences(child.value());
+                if (!piece) return "<string> \"" + key + "\" holds a character that cannot be held";
+                text += *piece;
+            } else if (child.type() == pugi::node_element) {
                 return "<string> \"" + key + "\" holds markup";
-        values[key] = unescape(node.text().get());
+            }
+        }
+        values[key] = unescape(text);
         return {};
     }
-    const char* text = node.attribute("value").value();
+    const std::optional<std::string> decodedValue = decodeReferences(node.attribute("value").value());
+    if (!decodedValue) return "<" + std::string(type) + "> \"" + key + "\" has an unreadable value";
+    const char* text = decodedValue->c_str();
     bool ok = false;
     if (type == "boolean") {
         ok = std::string_view(text) == "true" || std::string_view(text) == "false";
@@ -179,25 +234,31 @@ std::string write(const Values& values) {
     if (values.empty()) return out += "<map />\n";
     out += "<map>\n";
     EntryWriter entry{out};
-    for (const auto& [key, value] : values) std::visit([&](const auto& v) { entry(key, v); }, value);
+    for (const auto& item : values) std::visit([&](const auto& v) { entry(item.first, v); }, item.second);
     out += "</map>\n";
     return out;
 }
 
-std::string read(std::string_view xml, Values& values) {
+ReadProblems read(std::string_view xml, Values& values) {
+    ReadProblems problems;
     pugi::xml_document document;
-    // Whitespace-only string values (a lone pcdata child) must survive.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // Whitespace-only string values (a lone pcdata child) must survive; references are decoded here.
+    const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_escapes;
     pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
-    if (!parsed) return std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+    if (!parsed) {
+        problems.fatal = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+        return problems;
+    }
     pugi::xml_node map = document.document_element();
-    if (std::string_view(map.name()) != "map")
-        return "the root element is <" + std::string(map.name()) + ">, not <map>";
+    if (std::string_view(map.name()) != "map") {
+        problems.fatal = "the root element is <" + std::string(map.name()) + ">, not <map>";
+        return problems;
+    }
     for (pugi::xml_node node : map.children()) {
         if (node.type() != pugi::node_element) continue;
-        if (std::string problem = readEntry(node, values); !problem.empty()) return problem;
+        if (std::string problem = readEntry(node, values); !problem.empty()) problems.dropped.push_back(problem);
     }
-    return {};
+    return problems;
 }
 
 }  // namespace eng::settings_xml

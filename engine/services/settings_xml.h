@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng::settings_xml {
 
@@ -35,8 +36,18 @@ std::string escape(std::string_view bytes);
 std::string unescape(std::string_view text);
 
 std::string write(const Values& values);
-// Fills values from the file's text. Returns an empty text on success, else
-// why the text is not a settings file (values is then unspecified).
-std::string read(std::string_view xml, Values& values);
+// What read() found wrong: fatal when the text is not a settings file at all
+// (values is then unspecified), else one line per entry it left out.
+struct ReadProblems {
+    std::string fatal;
+    std::vector<std::string> dropped;
+    bool whole() const { return fatal.empty() && dropped.empty(); }
+};
+
+// Fills values with every entry of the file's text that reads. A string value
+// is all its text, however comments, CDATA sections or processing instructions
+// split it; an entry whose text holds a reference to a character no file can
+// carry (&#0;) is left out rather than cut short.
+ReadProblems read(std::string_view xml, Values& values);
 
 }  // namespace eng::settings_xml

@@ -2,6 +2,8 @@
 // per-frame update and the back key. See game_scene.h.
 #include "screens/home/game_scene.h"
 
+#include <algorithm>
+
 #include "ads/ads_manager.h"
 #include "app/game.h"
 #include "conversation/content_library.h"
@@ -114,7 +116,8 @@ eng::Node* GameScene::tabContent(int tab) const {
 }
 
 void GameScene::advanceInterstitialCounter() {
-    const int count = data().loadData(keys::showNendCount(), 0, true);
+    // A tampered count is clamped into the cycle it counts.
+    const int count = std::clamp(data().loadData(keys::showNendCount(), 0, true), 0, kInterstitialEvery - 1);
     if (count == kInterstitialEvery - 1) {
         AdsManager::getInstance()->showInterstitial(true);
         data().saveData(keys::showNendCount(), 0, true);

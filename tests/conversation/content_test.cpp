@@ -13,6 +13,7 @@
 #include "conversation/content_parser.h"
 #include "conversation/content_validator.h"
 #include "engine/base/log.h"
+#include "platform/localized_string.h"
 
 namespace fs = std::filesystem;
 
@@ -274,6 +275,51 @@ TEST(ContentStart, TheGamesContentMatchesTheDesign) {
     for (const auto& e : errors) text += e + "\n";
     EXPECT_TRUE(errors.empty()) << text;
     ASSERT_TRUE(loadGameContent(kFixtures).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentStart, BothShippedLocalisationFilesAreSound) {
+    std::string text;
+    for (const ContentProblem& p : validateLocalizedFiles(HEARTLINE_SOURCE_DIR "/content")) text += p.text() + "\n";
+    EXPECT_EQ(text, "");
+}
+
+TEST(ContentStart, ABrokenLocalisationFileIsCaught) {
+    std::string sound = "{";
+    for (const std::string& key : localizedKeysInUse()) sound += "\"" + key + "\": \"t\", ";
+    sound += "\"EXTRA\": \"x\"}";
+    ASSERT_TRUE(checkLocalizedFile(sound).empty());
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated", sound.substr(0, sound.size() / 2), "not valid JSON"},
+        {"a list", "[\"TXT_OK\"]", "must be a JSON object"},
+        {"a number", "{\"TXT_OK\": 1}", "TXT_OK: must be a text"},
+        {"a key missing", "{\"TXT_OK\": \"OK\"}", "MSG_FB: missing"},
+        {"deep", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}", "nested deeper"},
+        {"huge", "{\"a\": \"" + std::string(300 << 10, 'x') + "\"}", "larger than"},
+        {"not UTF-8", "{\"TXT_OK\": \"\xC3\x28\"}", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        std::string all;
+        for (const std::string& p : checkLocalizedFile(c.text)) all += p + "\n";
+        EXPECT_NE(all.find(c.says), std::string::npos) << c.what << ": " << all;
+    }
+}
+
+TEST(ContentStart, AScriptNestedVeryDeepIsRefusedNotACrash) {
+    const std::string deep = "{\"list\": " + std::string(131000, '[') + std::string(131000, ']') + "}";
+    std::vector<ContentProblem> problems;
+    parseScript(deep, "deep.json", problems);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].text().find("nested deeper"), std::string::npos) << problems[0].text();
+    parseCharacters(deep, "deep.json", problems);
 }
 
 }  // namespace

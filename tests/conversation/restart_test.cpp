@@ -9,6 +9,7 @@
 
 #include "conversation_harness.h"
 #include "engine/base/clock.h"
+#include "engine/services/settings_store.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
@@ -125,6 +126,44 @@ TEST_F(RestartTest, ALockedPartnerIsReleasedAfterARestart) {
     hub.rebuild();
     EXPECT_EQ(hub.partner(1).appearStatus, 1) << "the release is saved";
     EXPECT_FALSE(DataManager::getInstance()->loadData(keys::lockNoti("M", 1), true, true));
+}
+
+TEST_F(RestartTest, AQuestionNumberThatDoesNotDecryptNeverMatchesAClearedLock) {
+    Hub hub("M");
+    ASSERT_TRUE(hub.runUntil([&hub] { return hub.partner(1).appearStatus == 1; }));
+    // The lock is cleared (it reads -1); a tampered question number reads -1 as well.
+    eng::SettingsStore::instance().setString(keys::questionNumber("M", hub.partner(1).characterIndex), "not a value");
+    eng::SettingsStore::instance().flush();
+    hub.rebuild();
+    EXPECT_NE(hub.partner(1).appearStatus, 2) << "the partner is locked for good";
+}
+
+TEST_F(RestartTest, AClockSetBackNeverStretchesAWait) {
+    Hub hub("M");
+    // An answer is given, its reply on its way.
+    ASSERT_TRUE(hub.runUntil([&hub] {
+        const messageManager& m = hub.partner(0);
+        return m.isAnswered && !m.messageReadyFlag && m.questionNumber >= 1 && m.randomWait > 0;
+    }));
+    const int wait = hub.partner(0).randomWait;
+    // The answer was stamped a day ahead of the clock the game now starts with.
+    const int64_t now = eng::Clock::instance().now();
+    DataManager::getInstance()->saveData(keys::lastAnswerTime("M", hub.partner(0).characterIndex),
+                                         std::to_string(now + 86400), true);
+    hub.rebuild();
+    const int64_t took = hub.untilDelivery(0, 2 * 86400);
+    ASSERT_GE(took, 0) << "no reply within two days";
+    EXPECT_LE(took, wait + 1) << "the wait lasted longer than its own length";
+}
+
+TEST_F(RestartTest, APartnerWhoHasWrittenStaysShownWhenTheClockGoesBack) {
+    Hub hub("M");
+    ASSERT_TRUE(
+        hub.runUntil([&hub] { return hub.slot(1).appearStatus == 1 && hub.slot(1).questionNumber >= 1; }, 3 * 86400));
+    const int character = hub.slot(1).characterIndex;
+    eng::Clock::instance().useVirtualTime(kFirstStart - 86400);
+    hub.rebuild();
+    EXPECT_NE(hub.partner(character).appearStatus, 0) << "she vanished";
 }
 
 TEST_F(RestartTest, TheSpeedUpEndsWithARestart) {

@@ -56,11 +56,14 @@ TEST(ScriptParse, BadLinesNameTheirLineNumber) {
         int line;
         const char* fragment;
     };
-    for (Case c : {Case{"wait 1\njump 3\n", 2, "unknown command 'jump'"}, Case{"tap 1\n", 1, "tap takes 2 numbers"},
-                   Case{"\n\nwait soon\n", 3, "'soon' is not a number"}, Case{"wait -1\n", 1, "seconds >= 0"},
-                   Case{"key home\n", 1, "unknown key"}, Case{"tap-text   \n", 1, "needs a text"},
-                   Case{"shot a.jpg\n", 1, ".png"}, Case{"quit now\n", 1, "no arguments"},
-                   Case{"drag 1 2 3 4\n", 1, "5 numbers"}}) {
+    for (Case c :
+         {Case{"wait 1\njump 3\n", 2, "unknown command 'jump'"}, Case{"tap 1\n", 1, "tap takes 2 numbers"},
+          Case{"\n\nwait soon\n", 3, "'soon' is not a number"}, Case{"wait -1\n", 1, "-1 is outside 0 to 3600"},
+          Case{"wait 1000000\n", 1, "outside 0 to 3600"}, Case{"wait 1e300\n", 1, "outside"},
+          Case{"tap 1e9 5\n", 1, "tap: 1e+09 is outside"}, Case{"drag 0 0 1 1 1e9\n", 1, "outside 0 to 60"},
+          Case{"skip 1e300\n", 1, "outside"}, Case{"key home\n", 1, "unknown key"},
+          Case{"tap-text   \n", 1, "needs a text"}, Case{"shot a.jpg\n", 1, ".png"},
+          Case{"quit now\n", 1, "no arguments"}, Case{"drag 1 2 3 4\n", 1, "5 numbers"}}) {
         ParsedScript s = parseScript(c.script);
         ASSERT_TRUE(s.error) << c.script;
         EXPECT_EQ(s.error->line, c.line) << c.script;
@@ -125,6 +128,34 @@ TEST(Options, ALandscapeFrameIsRefusedWithItsReason) {
         auto o = parseOptions({"--frame", portrait}, error);
         EXPECT_TRUE(o) << portrait << ": " << error;
     }
+}
+
+TEST(Options, EveryNumberHasARangeAndHeadlessNeedsAScript) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--time-scale", "1e308"}, "at most 100000"},
+        {{"--time-scale", "nan"}, "--time-scale"},
+        {{"--clock-start", "9223372036854775807"}, "from 0 to 4102444800"},
+        {{"--clock-start", "-1"}, "--clock-start"},
+        {{"--seed", "-1"}, "from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "from 0 to 4294967295"},
+        {{"--frame", "8192x8192"}, "each side 16 to 4096"},
+        {{"--frame", "4096x4096"}, "at most 8294400 pixels"},
+        {{"--headless"}, "--headless needs --script FILE"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseOptions(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(parseOptions(
+        {"--time-scale", "100000", "--clock-start", "4102444800", "--seed", "4294967295", "--frame", "2160x3840"},
+        error))
+        << error;
 }
 
 namespace {

@@ -95,4 +95,12 @@ TEST(Base64, MalformedInputGivesNothing) {
         EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
 }
 
+TEST(Base64, OnlyTheCanonicalPaddingBitsDecode) {
+    // "Zh==" and "Zm9=" carry set bits below their last byte: other spellings of "f" and "fo".
+    for (const char* bad : {"Zh==", "Zp==", "Z/==", "Zm9=", "AAAAAB=="})
+        EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
+    EXPECT_EQ(base64Decode("Zg=="), "f");
+    EXPECT_EQ(base64Decode("Zm8="), "fo");
+}
+
 }  // namespace

@@ -101,4 +101,17 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
         ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(FileUtilsTest, AFileInTheWorkingDirectoryNeverStandsInForContent) {
+    const fs::path work = root / "work";
+    fs::create_directories(work / "TL");
+    std::ofstream(work / "TL" / "tl_bg.png") << "stray";
+    std::ofstream(work / "stray_only.txt") << "stray";
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    EXPECT_EQ(files.readText("TL/tl_bg.png"), "base");
+    EXPECT_FALSE(files.isFileExist("stray_only.txt"));
+    EXPECT_EQ(files.readLocalFile("stray_only.txt"), "stray") << "what the user names is read where it is";
+    fs::current_path(before);
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ TEST(Json, ParseStopsAtTheGivenLength) {
 TEST(Json, DeepNestingDoesNotOverflowTheStack) {
     const size_t depth = 2'000'000;
     std::string deep = std::string(depth, '[') + std::string(depth, ']');
-    auto doc = json::parse(deep);
+    auto doc = json::parse(deep, nullptr, json::Limits{8u << 20, 1 << 30, false});
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->IsArray());
     // Also through RapidJSON's own entry point, as other code may call it.
@@ -72,6 +72,19 @@ TEST(Json, DeepNestingDoesNotOverflowTheStack) {
     EXPECT_FALSE(direct.HasParseError());
     std::string unbalanced = std::string(depth, '{');
     EXPECT_FALSE(json::parse(unbalanced));
+}
+
+TEST(Json, TextOverTheLimitsIsRefusedWithTheReason) {
+    std::string error;
+    EXPECT_FALSE(json::parse(std::string(65, '[') + std::string(65, ']'), &error));
+    EXPECT_EQ(error, "nested deeper than 64 (offset 64)");
+    // Brackets inside strings, escaped quotes included, are text.
+    EXPECT_TRUE(json::parse("[\"\\\"" + std::string(100, '[') + "\"]", &error)) << error;
+    EXPECT_TRUE(json::parse(std::string(64, '[') + std::string(64, ']')));
+    EXPECT_FALSE(json::parse("[1, 2, 3]", &error, json::Limits{8, 64, false}));
+    EXPECT_EQ(error, "larger than 8 bytes (9)");
+    EXPECT_FALSE(json::parse("\"\xC3\x28\"", &error, json::Limits{64, 4, true}));
+    EXPECT_TRUE(json::parse("\"\xC3\x28\""));
 }
 
 TEST(Json, DirectMisuseStopsBeforeTheBadReadAndIsLogged) {

@@ -39,7 +39,8 @@ std::string valueFor(int generation, int entry) {
 // The generation the file holds, or -1 when it is not one complete save.
 int checkComplete(const std::string& path) {
     SettingsStore& store = SettingsStore::instance();
-    store.open(path);
+    // Read-only: a lock held here would pass to the next child and keep it from saving.
+    store.open(path, SettingsStore::Access::ReadOnly);
     const int generation = store.getInt("generation", -1);
     if (generation < 0 || store.entries().size() != kEntries + 1) return -1;
     for (int entry = 0; entry < kEntries; ++entry)

@@ -2,6 +2,8 @@
 // the fallbacks of undecryptable entries, and that every save reaches the file.
 #include <gtest/gtest.h>
 
+#include "engine/services/folder_lock.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +85,16 @@ TEST_F(DataManagerTest, UndecryptableEntriesTakeTheFallbacks) {
     EXPECT_EQ(data->loadData("corrupt", 2.0, true), 0.0);
 }
 
+TEST_F(DataManagerTest, ValuesSealedWithAnotherKeyAreReportedInOneClearLine) {
+    for (const char* key : {"QuestionNumber_M_0", "QuestionNumber_M_1", "gender"})
+        store().setString(key, DataEncryptor::getInstance()->encrypt("3", "another key"));
+    eng::log::Capture log;
+    for (const char* key : {"QuestionNumber_M_0", "QuestionNumber_M_1", "gender"}) data->loadData(key, 0, true);
+    size_t lines = 0;
+    for (const std::string& line : log.lines()) lines += line.find("storage.value_key") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
 TEST_F(DataManagerTest, AStoredTextEqualToTheDefaultsFormIsNotDecrypted) {
     store().setString("plainZero", "0");
     EXPECT_EQ(data->loadData("plainZero", 0, true), 0);   // equal to "0": the default itself
@@ -128,7 +140,8 @@ TEST_F(DataManagerTest, ASettingsFileThatIsNotXmlIsSetAsideAndTheGameStartsNew) 
     EXPECT_EQ(data->loadData("gender", "M", true), "M");
 
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file() && entry.path().filename() != eng::FolderLock::kFileName;
     EXPECT_EQ(files, 1) << "the broken file is kept under another name";
     data->saveData("isFirstTime", false, true);
     reopen();

@@ -2,9 +2,12 @@
 // that it reads what the game wrote, and its usage errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/services/folder_lock.h"
 #include "storage/data_manager.h"
 #include "temp_data_dir.h"
 #include "tools/save_tool.h"
@@ -113,6 +116,10 @@ TEST_F(SaveToolTest, UsageErrorsExitWithTwoAndSayWhy) {
         {{"get", "k", "--type", "float", "--default", "1.5.2"}, "not a valid value"},
         {{"get", "k", "--verbose"}, "unknown option"},
         {{"dump", "extra"}, "unexpected"},
+        {{"set", "k", "1e999", "--type", "double"}, "not a valid value"},
+        {{"set", "k", "nan", "--type", "double"}, "not a valid value"},
+        {{"set", "k", "-inf", "--type", "float"}, "not a valid value"},
+        {{"set", "k", "1e39", "--type", "float"}, "not a valid value"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -121,6 +128,39 @@ TEST_F(SaveToolTest, UsageErrorsExitWithTwoAndSayWhy) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_TRUE(store().entries().empty()) << "a usage error writes nothing";
+}
+
+TEST_F(SaveToolTest, ReadsOfADamagedFileChangeNothingAndSayWhatIsWrong) {
+    const std::string damaged = "<map><int name=\"device_id\" value=\"77\"/><int name=\"bad\" value=\"abc\"/></map>";
+    { std::ofstream(settingsPath()) << damaged; }
+    Result dump = run({"dump"});
+    EXPECT_EQ(dump.status, 3);
+    EXPECT_EQ(dump.out, "device_id\t(plain) 77\n");
+    EXPECT_NE(dump.err.find("damaged"), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("\"bad\""), std::string::npos) << dump.err;
+    Result get = run({"get", "device_id", "--type", "int", "--plain"});
+    EXPECT_EQ(get.status, 3);
+    EXPECT_EQ(get.out, "77\n");
+    EXPECT_EQ(fileText(), damaged);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+    // set is a writer: it sets the damaged file aside and keeps what read.
+    EXPECT_EQ(run({"set", "gender", "F"}).status, 0);
+    reopen();
+    EXPECT_EQ(store().getInt("device_id"), 77);
+    EXPECT_TRUE(store().damage().empty());
+}
+
+TEST_F(SaveToolTest, SetWhileTheGameRunsSaysSoAndChangesNothing) {
+    eng::FolderLock game;
+    store().open(settingsPath(), eng::SettingsStore::Access::ReadOnly);  // the fixture's own writer steps aside
+    ASSERT_TRUE(game.acquire(dir, "the game", std::chrono::milliseconds(0)));
+    store().setLockWait(std::chrono::milliseconds(0));
+    Result r = run({"set", "gender", "F"});
+    store().setLockWait(std::chrono::milliseconds(2000));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the game is running"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// One writer per data folder: an advisory lock (flock) on "<folder>/heartline.lock"
+// that names its holder ("the game", "heartline save set"). A second writer waits
+// a short while for it and then gives up, learning who holds it. The lock goes
+// with the process, so a killed holder never leaves it stuck.
+//
+//   eng::FolderLock lock;
+//   if (!lock.acquire(dir, "heartline save set", std::chrono::seconds(2)))
+//       fail("the folder is in use by " + lock.holder());
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class FolderLock {
+public:
+    static constexpr std::string_view kFileName = "heartline.lock";
+
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() { release(); }
+
+    // Takes the folder's lock, trying again for up to wait. On failure holder()
+    // names who has it (or why the lock file cannot be opened).
+    bool acquire(const std::string& folder, std::string_view holderName, std::chrono::milliseconds wait);
+    void release();
+    bool held() const { return fd_ >= 0; }
+    // After a failed acquire: whether another writer has the lock (else the lock file could not be opened).
+    bool contended() const { return contended_; }
+    const std::string& holder() const { return holder_; }
+
+private:
+    int fd_ = -1;
+    bool contended_ = false;
+    std::string holder_;
+};
+
+}  // namespace eng

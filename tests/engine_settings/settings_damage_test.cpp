@@ -1,0 +1,196 @@
+// The settings file under attack: damaged entries, split or truncating text,
+// planted links, a second writer, and the background sync.
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/services/disk_syncer.h"
+#include "engine/services/folder_lock.h"
+#include "engine/services/settings_store.h"
+#include "engine/services/settings_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::SettingsStore;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeRaw(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<fs::path> setAsideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(entry.path());
+    return found;
+}
+
+class SettingsDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("heartline_damage_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "settings.xml";
+        eng::log::setEchoToStderr(false);
+        eng::Clock::instance().useVirtualTime(1700000000);
+    }
+    void TearDown() override {
+        store.open((dir / "settings.xml").string(), SettingsStore::Access::ReadOnly);  // lets go of the lock
+        store.setLockWait(std::chrono::milliseconds(2000));
+        eng::Clock::instance().useRealTime();
+        eng::log::setEchoToStderr(true);
+        fs::remove_all(dir);
+    }
+
+    fs::path dir, file;
+    SettingsStore& store = SettingsStore::instance();
+};
+
+TEST_F(SettingsDamageTest, EveryEntryThatParsesIsKeptAndEachDroppedOneLogged) {
+    const std::string damaged =
+        "<map>\n"
+        "  <int name=\"good\" value=\"7\" />\n"
+        "  <int name=\"letters\" value=\"abc\" />\n"
+        "  <boolean name=\"yes\" value=\"yes\" />\n"
+        "  <int name=\"huge\" value=\"99999999999\" />\n"
+        "  <string name=\"name\">Hana</string>\n"
+        "</map>\n";
+    writeRaw(file, damaged);
+    eng::log::Capture capture;
+    store.open(file.string());
+    EXPECT_EQ(store.getInt("good"), 7);
+    EXPECT_EQ(store.getString("name"), "Hana");
+    EXPECT_EQ(store.entries().size(), 2u);
+    for (const char* key : {"letters", "yes", "huge"}) EXPECT_TRUE(capture.contains(key)) << key;
+    EXPECT_EQ(store.damage().size(), 3u);
+    // The damaged original is kept byte for byte; the live file holds what did read.
+    auto aside = setAsideFiles(dir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), damaged);
+    store.open(file.string());
+    EXPECT_TRUE(store.damage().empty());
+    EXPECT_EQ(store.getInt("good"), 7);
+}
+
+TEST_F(SettingsDamageTest, ReadOnlyOpenShowsWhatItCanAndTouchesNothing) {
+    const std::string damaged = "<map><int name=\"a\" value=\"1\"/><int name=\"b\" value=\"x\"/></map>";
+    writeRaw(file, damaged);
+    store.open(file.string(), SettingsStore::Access::ReadOnly);
+    EXPECT_EQ(store.getInt("a"), 1);
+    ASSERT_EQ(store.damage().size(), 1u);
+    EXPECT_NE(store.damage()[0].find("\"b\""), std::string::npos);
+    EXPECT_TRUE(store.writeBlocked());
+    store.setInt("c", 3);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(readFile(file), damaged);
+    EXPECT_TRUE(setAsideFiles(dir).empty());
+    EXPECT_FALSE(fs::exists(dir / eng::FolderLock::kFileName));
+}
+
+TEST_F(SettingsDamageTest, StringTextIsEveryPieceAndNulIsRefused) {
+    struct Case {
+        const char* entry;
+        std::optional<std::string> value;  // nothing: the entry is dropped
+    };
+    const Case cases[] = {
+        {"<string name=\"s\">ab<!-- note -->cd</string>", "abcd"},
+        {"<string name=\"s\">ab<![CDATA[<x>]]>cd</string>", "ab<x>cd"},
+        {"<string name=\"s\">ab<?pi data?>cd</string>", "abcd"},
+        {"<string name=\"s\">a&amp;b&#x41;&#66;&lt;</string>", "a&bAB<"},
+        {"<string name=\"s\">ab&#0;cd</string>", std::nullopt},
+        {"<string name=\"s\">ab&#x0;cd</string>", std::nullopt},
+        {"<string name=\"s\">&#xD800;</string>", std::nullopt},
+        {"<string name=\"s&#0;t\">v</string>", std::nullopt},
+        {"<int name=\"s\" value=\"1&#0;2\" />", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        eng::settings_xml::Values values;
+        auto problems = eng::settings_xml::read(std::string("<map>") + c.entry + "</map>", values);
+        EXPECT_TRUE(problems.fatal.empty());
+        if (c.value) {
+            ASSERT_EQ(values.count("s"), 1u);
+            EXPECT_EQ(std::get<std::string>(values["s"]), *c.value);
+        } else {
+            EXPECT_TRUE(values.empty());
+            EXPECT_EQ(problems.dropped.size(), 1u);
+        }
+    }
+}
+
+TEST_F(SettingsDamageTest, APlantedLinkAtTheOldTemporaryNameIsNeverWrittenThrough) {
+    const fs::path victim = dir / "victim";
+    writeRaw(victim, "precious");
+    fs::create_symlink(victim, dir / "settings.xml.tmp");
+    store.open(file.string());
+    store.setString("k", "v");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(victim), "precious");
+    // Nothing but the file, the lock, the victim and its link is left in the folder.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        ++files;
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(files, 4);
+}
+
+TEST_F(SettingsDamageTest, ASecondWriterFindsTheFolderLockedAndWhoHasIt) {
+    eng::FolderLock game;
+    ASSERT_TRUE(game.acquire(dir.string(), "the game", std::chrono::milliseconds(0)));
+    writeRaw(file, "<map><int name=\"a\" value=\"1\"/></map>");
+    store.setLockWait(std::chrono::milliseconds(0));
+    eng::log::Capture capture;
+    store.open(file.string(), SettingsStore::Access::Write, "heartline save set");
+    EXPECT_TRUE(store.writeBlocked());
+    EXPECT_EQ(store.lockHolder(), "the game");
+    EXPECT_EQ(store.getInt("a"), 1);
+    store.setInt("a", 2);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(capture.contains("in use by the game"));
+    game.release();
+    store.open(file.string(), SettingsStore::Access::Write, "heartline save set");
+    EXPECT_FALSE(store.writeBlocked());
+    // While this store holds it, the next writer learns its name.
+    eng::FolderLock other;
+    EXPECT_FALSE(other.acquire(dir.string(), "the game", std::chrono::milliseconds(0)));
+    EXPECT_TRUE(other.contended());
+    EXPECT_EQ(other.holder(), "heartline save set");
+}
+
+TEST_F(SettingsDamageTest, SavesAreSyncedOffTheMainThreadWithinTheInterval) {
+    eng::DiskSyncer syncer(std::chrono::hours(1));
+    writeRaw(file, "<map />");
+    syncer.changed(file.string());  // the first sync runs at once: none has happened in the last hour
+    EXPECT_TRUE(syncer.syncNow());
+    const int first = syncer.stats().syncs;
+    EXPECT_EQ(first, 1);
+    // The next change waits out the hour in the thread, unless someone asks for it.
+    syncer.changed(file.string());
+    EXPECT_EQ(syncer.stats().syncs, first);
+    EXPECT_TRUE(syncer.syncNow());
+    EXPECT_EQ(syncer.stats().syncs, first + 1);
+    EXPECT_LT(syncer.stats().longestWait, std::chrono::seconds(5));
+}
+
+TEST_F(SettingsDamageTest, SyncToDiskAfterFlushesLeavesNothingPending) {
+    store.open(file.string());
+    for (int i = 0; i < 5; ++i) {
+        store.setInt("n", i);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(store.syncToDisk());
+    EXPECT_GE(store.syncStats().syncs, 1);
+}
+
+}  // namespace
