@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "conversation/content_library.h"
-#include "engine/backend/options.h"
+#include "engine/app/options.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"

@@ -3,6 +3,7 @@
 // with which text, tag and delay; the day reminders; the player's switch.
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/reminders.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/utf8.h"
 #include "saved_state_fixture.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
@@ -172,15 +174,32 @@ TEST_F(RemindersOverall, CancelsFirstThenTheThreeDayRemindersWhateverTheTime) {
     }
 }
 
-// The day texts are plain ASCII in the English file, so the recorded text is the text itself.
+// A text as the recording Java side writes it: printable ASCII as it is, every
+// other character as its code point.
+static std::string asRecorded(const std::string& text) {
+    std::string out;
+    for (char32_t c : eng::utf8::decode(text)) {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+            out += static_cast<char>(c);
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "{U+%X}", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    return out;
+}
+
 TEST_F(RemindersOverall, DayTextsAreDrawnFromEachDaysTexts) {
+    auto day = [](const char* key) {
+        std::string text = LocalizedString(key, "ERROR");
+        EXPECT_NE(text, "ERROR") << key;
+        return asRecorded(text);
+    };
     const std::vector<std::vector<std::string>> texts = {
-        {LocalizedString("NOTIFICATION_DAY_1_1", "ERROR"), LocalizedString("NOTIFICATION_DAY_1_2", "ERROR")},
-        {LocalizedString("NOTIFICATION_DAY_2_1", "ERROR"), LocalizedString("NOTIFICATION_DAY_2_2", "ERROR")},
-        {LocalizedString("NOTIFICATION_DAY_3_1", "ERROR"), LocalizedString("NOTIFICATION_DAY_3_2", "ERROR"),
-         LocalizedString("NOTIFICATION_DAY_3_3", "ERROR")}};
-    for (const auto& day : texts)
-        for (const std::string& t : day) ASSERT_NE(t, "ERROR");
+        {day("NOTIFICATION_DAY_1_1"), day("NOTIFICATION_DAY_1_2")},
+        {day("NOTIFICATION_DAY_2_1"), day("NOTIFICATION_DAY_2_2")},
+        {day("NOTIFICATION_DAY_3_1"), day("NOTIFICATION_DAY_3_2"), day("NOTIFICATION_DAY_3_3")}};
 
     std::vector<std::set<std::string>> seen(3);
     for (int seed = 1; seed <= 30; ++seed) {
