@@ -102,8 +102,8 @@ void GameScene::onYes() {
 void GameScene::switchGender() {
     ProfileLayer* card = ProfileLayer::getInstance();
     card->closeProfile();
-    game->gender = game->gender == "M" ? "F" : "M";
-    const std::string& g = game->gender;
+    const std::string g(game->gender == "M" ? "F" : "M");
+    game->gender = g;
     data().saveData(keys::gender(), g, true);
     if (!data().loadData(keys::firstPlayGender(g), false, true)) {
         data().saveData(keys::firstPlayTime(g), nowEpochText(), true);

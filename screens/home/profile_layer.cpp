@@ -97,8 +97,8 @@ ProfileLayer* ProfileLayer::getInstance() {
 }
 
 void ProfileLayer::setString() {
-    // A male player meets the female partners (list "F"), any other code the male ones.
-    const std::string_view list = keys::partnerList(Game::getInstance()->gender);
+    // List "M" holds the female partners a male player meets; any other code meets list "F".
+    const std::string_view list = Game::getInstance()->gender == "M" ? "M" : "F";
     const ContentLibrary& library = ContentLibrary::instance();
     for (int c = 0; c < kCharacters; ++c) {
         const CharacterContent& character = library.character(list, c);

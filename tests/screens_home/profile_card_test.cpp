@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "conversation/content_library.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/settings_store.h"
 #include "engine/widgets/label.h"
@@ -146,8 +147,11 @@ TEST_F(ProfileCardTest, PartnersCardLabelsAndTheContentRules) {
         cardOf(k.gender, k.c);
         ProfileLayer& p = *card();
         ASSERT_NE(nodeShowing(p.root.get(), k.wall), nullptr);
-        ASSERT_NE(label(p.names[k.c]), nullptr);
-        EXPECT_FALSE(p.names[k.c].empty());
+        // List "M" holds the partners of a male player.
+        const CharacterContent& partner = ContentLibrary::instance().character(k.gender, k.c);
+        EXPECT_EQ(p.names[k.c], partner.fullName);
+        EXPECT_EQ(p.occupations[k.c], partner.profile.occupation);
+        ASSERT_NE(label(partner.fullName), nullptr);
         // N = (320, 491); the frame is 600 wide.
         EXPECT_EQ(at("年龄"), eng::Vec2(80, 441));
         EXPECT_EQ(at(p.ages[k.c]), eng::Vec2(140, 441));
