@@ -11,6 +11,7 @@
 #include "home_fixture.h"
 #include "screens/home/game_scene.h"
 #include "screens/home/profile_layer.h"
+#include "screens/talk/talk_layer.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "ui/smart_button.h"
@@ -301,6 +302,33 @@ TEST_F(ProfileCardTest, ShowingAgainResetsTheQuestion) {
     card()->showProfile(hub, false, 10);  // outside the list: nothing new is built
     EXPECT_TRUE(card()->shown);
     EXPECT_NE(label(card()->names[2]), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileCardTest, ChatScreensPartnerIconOpensHerCardAndItsRetryGoesToTheChat) {
+    start("M");
+    TalkLayer* chat = TalkLayer::create();
+    chat->init(3, "阿果", hub->conversations[1]);  // character index 2
+    hub->addChild(chat, 3020);
+    hub->chatLayer = chat;
+    hub->chatOpen = true;
+    chat->iconBtnCallback(chat);
+    ProfileLayer& p = *card();
+    ASSERT_TRUE(p.shown);
+    EXPECT_EQ(p.root->getParent(), chat);
+    EXPECT_NE(label(p.names[2]), nullptr);
+    DataManager::getInstance()->saveData(keys::questionNumber("M", 2), 6, true);
+    p.retryBtnCallback(nullptr, 3);
+    p.ynBtnCallback(nullptr, 0);
+    EXPECT_EQ(p.questionSubject, 3);
+    EXPECT_TRUE(p.yesPressed);
+    frames(1);
+    EXPECT_FALSE(p.yesPressed) << "taken by the hub's frame";
+    EXPECT_EQ(DataManager::getInstance()->loadData(keys::questionNumber("M", 2), 0, true), 6)
+        << "with a chat open the yes is the chat's to act on";
 }
 
 }  // namespace
