@@ -12,13 +12,15 @@
 #include "engine/scene/capture.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
-#include "screens/home/hub_nodes.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "ui/click_blocker.h"
+#include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
 #include "ui/yes_no_dialog.h"
+#include "ui/z_order.h"
 
 namespace {
 
@@ -43,8 +45,10 @@ constexpr const char* kYes = "是   ";
 constexpr const char* kNo = "否      ";
 }  // namespace text
 
-constexpr int kRootZ = 3012;
-constexpr int kBlockerZ = 3007;
+// The card sits in the dialog band; inside it, its blocker, its parts, what
+// lies on them, and the large-picture view above all of them.
+constexpr int kRootZ = zorder::kDialog;
+constexpr int kBlockerZ = zorder::kDialogBlocker;
 constexpr int kCardZ = 3008;
 constexpr int kIconZ = 3009;
 constexpr int kPictureViewZ = 3013;
@@ -69,16 +73,16 @@ std::string numbered(const char* format, int k) {
 }
 
 eng::Sprite* place(eng::Node* parent, const std::string& picture, eng::Vec2 at, int z) {
-    return hub_nodes::sprite(parent, picture, at, z);
+    return nodes::sprite(parent, picture, at, z);
 }
 
 eng::Label* detail(eng::Node* parent, const std::string& value, eng::Vec2 anchor, eng::Vec2 at, float size = 20) {
-    return hub_nodes::label(parent, value, size, hub_nodes::kBlack, anchor, at, kCardZ);
+    return nodes::label(parent, value, size, nodes::kBlack, anchor, at, kCardZ);
 }
 
 SmartButton* placeButton(eng::Node* parent, const std::string& normal, const std::string& pressed, eng::Vec2 at, int z,
                          eng::ui::Widget::ClickCallback onClick) {
-    SmartButton* button = hub_nodes::button(normal, pressed, std::move(onClick));
+    SmartButton* button = nodes::button(normal, pressed, std::move(onClick));
     button->setPosition(at);
     parent->addChild(button, z);
     return button;
@@ -145,7 +149,7 @@ void ProfileLayer::showProfile(eng::Node* parent, bool isPlayer, int index) {
             createClickBlocker("profile/bg_blackout.png", [this](eng::Ref* sender) { coverBtnCallback(sender); }))
         card->addChild(blocker, kBlockerZ);
 
-    const eng::Size frameSize = hub_nodes::pictureSize("profile/prpfile_frame_01.png");
+    const eng::Size frameSize = nodes::pictureSize("profile/prpfile_frame_01.png");
     const eng::Vec2 frameAt =
         Game::isTallScreenSize() ? eng::Vec2(C.x, C.y + 50) : eng::Vec2(C.x, frameSize.height / 2 + 185);
     eng::Sprite* frame = place(card, "profile/prpfile_frame_01.png", frameAt, kCardZ);
@@ -153,10 +157,10 @@ void ProfileLayer::showProfile(eng::Node* parent, bool isPlayer, int index) {
     const std::string wallPicture =
         k == 0 ? (female ? "profile/wall/profile_wall_player_F.png" : "profile/wall/profile_wall_player_M.png")
                : numbered(female ? "profile/wall/profile_wall_M_%02d.png" : "profile/wall/profile_wall_F_%02d.png", k);
-    const eng::Size wallSize = hub_nodes::pictureSize(wallPicture);
+    const eng::Size wallSize = nodes::pictureSize(wallPicture);
     eng::Sprite* wall = place(card, wallPicture, frame->getPosition() + eng::Vec2(0, wallSize.height / 2 + 56), kCardZ);
 
-    const eng::Size closeSize = hub_nodes::pictureSize("profile/prpfile_close.png");
+    const eng::Size closeSize = nodes::pictureSize("profile/prpfile_close.png");
     placeButton(card, "profile/prpfile_close.png", "",
                 wall->getPosition() +
                     eng::Vec2(wallSize.width / 2 - closeSize.width / 2, -wallSize.height / 2 - closeSize.height / 2),
@@ -171,21 +175,21 @@ void ProfileLayer::showProfile(eng::Node* parent, bool isPlayer, int index) {
 
     const std::string name = k == 0 ? data().loadData(keys::myname(), "", true) : names[index];
     const eng::Vec2 N = icon->getPosition() - eng::Vec2(0, icon->getContentSize().height / 2 + 30);
-    hub_nodes::label(card, name, 25, hub_nodes::kBlack, {0.5f, 0.5f}, N, kCardZ);
+    nodes::label(card, name, 25, nodes::kBlack, {0.5f, 0.5f}, N, kCardZ);
 
     if (k == 0)
         setupPlayerDetails(N, g);
     else
         setupPartnerDetails(N, g, index, frame->getContentSize().width);
 
-    const eng::Size secondSize = hub_nodes::pictureSize("profile/wall/profile_frame_02.png");
+    const eng::Size secondSize = nodes::pictureSize("profile/wall/profile_frame_02.png");
     eng::Sprite* second = place(card, "profile/wall/profile_frame_02.png",
                                 frame->getPosition() - eng::Vec2(0, secondSize.height / 2 + 215), kIconZ);
 
     const bool own = k == 0;
     const std::string firstOff = own ? "profile/btn_switch2_off.png" : "profile/btn_profile_off.png";
     const std::string firstOn = own ? "profile/btn_switch2_on.png" : "profile/btn_profile_on.png";
-    const float w = hub_nodes::pictureSize(firstOff).width;
+    const float w = nodes::pictureSize(firstOff).width;
     SmartButton* first = placeButton(card, firstOff, firstOn, second->getPosition() - eng::Vec2(w, 0), kIconZ,
                                      [this, own, k](eng::Ref* sender) {
                                          if (own)
@@ -291,12 +295,12 @@ void ProfileLayer::seeProfileBtnCallback(eng::Ref*, int k) {
         placeButton(view, picture, picture, C, kIconZ, [this](eng::Ref* sender) { closebtnCallback(sender, 1); });
     if (!Game::isTallScreenSize()) large->setScale(0.9f);
 
-    const float footerHeight = hub_nodes::pictureSize("footer/footer_bg.png").height;
+    const float footerHeight = nodes::pictureSize("footer/footer_bg.png").height;
     pictureFooter = place(view, "footer/footer_bg.png", {C.x, footerHeight}, kIconZ);
     pictureFooter->setScaleY(2);
     pictureFooter->setOpacity(127);
 
-    descriptionLabel = eng::Label::createWithTTF(descriptions[c], hub_nodes::kFont, 23,
+    descriptionLabel = eng::Label::createWithTTF(descriptions[c], fonts::kRegular, 23,
                                                  {Game::SCREEN_SIZE.x - 60, 2 * footerHeight - 10});
     descriptionLabel->setAnchorPoint({0, 0.5f});
     descriptionLabel->setPosition(30, pictureFooter->getPositionY() - 10);
