@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ads/ads_manager.h"
 #include "app/game.h"
 #include "conversation/calendar_time.h"
 #include "conversation/message_manager.h"
@@ -15,7 +16,6 @@
 #include "engine/base/log.h"
 #include "engine/widgets/label.h"
 #include "platform/common_function.h"
-#include "screens/home/ad_calls.h"
 #include "screens/home/game_scene.h"
 #include "screens/home/hub_texts.h"
 #include "screens/home/profile_layer.h"
@@ -85,7 +85,7 @@ void GameScene::onYes() {
         if (Game::isJapaneseDevice())
             CommonFunction::getInstance()->showAdfurikunVideo();
         else
-            ad_calls::showChartboost(kRewardedVideo);
+            AdsManager::getInstance()->showChartboost(kRewardedVideo);
         videoRequested = false;
         return;
     }
@@ -119,11 +119,11 @@ void GameScene::switchGender() {
         for (messageManager* conversation : conversations) conversation->doubleTime(true);
     updateLayer();
     if (!Game::isJapaneseDevice()) {
-        ad_calls::showBanner("Banner");
+        AdsManager::getInstance()->showBanner("Banner");
     } else {
         const bool female = g == "F";
-        ad_calls::showBanner(female ? "1" : "0");
-        ad_calls::hideBanner(female ? "0" : "1");
+        AdsManager::getInstance()->showBanner(female ? "1" : "0");
+        AdsManager::getInstance()->hideBanner(female ? "0" : "1");
     }
 }
 
