@@ -5,6 +5,7 @@
 #include "engine/services/file_utils.h"
 #include "platform/localized_string.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -92,6 +93,11 @@ constexpr std::string_view kNameMark = "{name}";
 
 constexpr int kMaxMailLines = 10;
 constexpr int kMaxDescriptionLines = 4;
+// The profile card's right column holds 11 letters at its size 20; list M's
+// partner 5 has her occupation drawn at 14 from further left, which holds 17.
+constexpr int kCardColumnLetters = 11;
+constexpr int kSmallOccupationLetters = 17;
+constexpr int kSmallOccupationPartner = 5;
 
 class Checker {
 public:
@@ -262,6 +268,17 @@ int countLines(std::string_view text) {
     return lines;
 }
 
+// A line with nothing but blanks, or nothing at all, between or after the others.
+bool hasEmptyLine(std::string_view text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (text.substr(start, end - start).find_first_not_of(' ') == std::string_view::npos) return !text.empty();
+        start = end + 1;
+    }
+    return false;
+}
+
 int countMarks(std::string_view text) {
     int count = 0;
     for (size_t pos = text.find(kNameMark); pos != std::string_view::npos; pos = text.find(kNameMark, pos + 1)) ++count;
@@ -281,6 +298,20 @@ void checkProfile(Checker& c, const ProfileContent& p, const std::string& field)
     c.text(field + ".description", p.description);
     const int lines = countLines(p.description);
     if (lines > kMaxDescriptionLines) c.problem(field + ".description", std::to_string(lines) + " lines, at most 4");
+    if (hasEmptyLine(p.description)) c.problem(field + ".description", "has an empty line");
+}
+
+// The card draws occupation and star sign on one line each in its right column.
+void checkCardColumn(Checker& c, std::string_view list, int index, const ProfileContent& p, const std::string& field) {
+    const int occupationRoom =
+        list == "M" && index == kSmallOccupationPartner ? kSmallOccupationLetters : kCardColumnLetters;
+    const int occupation = static_cast<int>(eng::utf8::length(p.occupation));
+    if (occupation > occupationRoom)
+        c.problem(field + ".occupation", std::to_string(occupation) + " letters, at most " +
+                                             std::to_string(occupationRoom) + " fit the profile card");
+    const int starSign = static_cast<int>(eng::utf8::length(p.starSign));
+    if (starSign > kCardColumnLetters)
+        c.problem(field + ".starSign", std::to_string(starSign) + " letters, at most 11 fit the profile card");
 }
 
 void checkEpilogue(Checker& c, std::string_view list, const CharacterContent& ch, const std::string& field) {
@@ -331,6 +362,7 @@ void validateCharacters(const ContentLibrary& library, std::string_view list, st
                 c.problem(field + ".fullName", "is also the name of partner " + std::to_string(j));
         c.text(field + ".shortName", ch.shortName);
         checkProfile(c, ch.profile, field + ".profile");
+        checkCardColumn(c, list, i, ch.profile, field + ".profile");
         checkEpilogue(c, list, ch, field);
     }
 }

@@ -10,8 +10,9 @@
 // game_scene_footer.cpp (header and footer), game_scene_talk.cpp (the talk
 // list and opening a chat), game_scene_friend.cpp (the friend list),
 // game_scene_gift.cpp (the gift grid), game_scene_other.cpp (share, review,
-// mail, more apps, reminders) and game_scene_dialogs.cpp (the hub's dialogs,
-// the rewarded video and the list ads, which come with their own work).
+// mail, more apps, reminders) and game_scene_dialogs.cpp (the hub's dialogs
+// and their yes-actions, the rewarded video with its double speed, and the
+// list ads).
 // Nodes held by pointer belong to the scene graph.
 #pragma once
 
@@ -161,4 +162,8 @@ private:
     void pollChat(float dt);
     void closeFinishedChat();
     void showBanners();
+    // The profile card's yes: its switch-gender question, or its retry of one
+    // partner (subject c + 1) or, from the player's own card, of all ten.
+    void switchGender();
+    void retryFromCard(int subject);
 };

@@ -23,6 +23,12 @@ inline constexpr const char* kFriendsCaptionEnd = ")";
 
 // The video offer row of the talk list.
 inline constexpr const char* kVideoTeaser = "你知道能让回信速度加倍的方法吗？                ";
+// Its question, and the notice once the video has paid out.
+inline constexpr const char* kVideoOfferMessage = "播放小视频后5分钟以内\n回信的速度将变成2倍。            ";
+inline constexpr const char* kVideoOfferYes = "现在马上看";
+inline constexpr const char* kVideoOfferNo = "不看   ";
+inline constexpr const char* kVideoEndMessage = "5一分钟内速度变成2倍了。      ";
+inline constexpr const char* kVideoEndOk = "OK";
 
 // The other tab's support mail.
 inline constexpr const char* kMailBody = "请输入需要查询的内容                     ";

@@ -4,6 +4,8 @@
 // asked, so that it is asked once.
 #include "screens/talk/talk_layer.h"
 
+#include "screens/home/profile_layer.h"
+
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
@@ -11,7 +13,9 @@ void TalkLayer::endBtnCallback(eng::Ref*, int) {}
 
 void TalkLayer::videoBtnCallback(eng::Ref*) {}
 
-void TalkLayer::iconBtnCallback(eng::Ref*) {}
+void TalkLayer::iconBtnCallback(eng::Ref*) {
+    ProfileLayer::getInstance()->showProfile(this, false, characterNumber - 1);
+}
 
 void TalkLayer::onClickYes() {}
 

@@ -10,6 +10,7 @@
 #include "engine/widgets/scroll_view.h"
 #include "home_fixture.h"
 #include "screens/home/game_scene.h"
+#include "screens/home/profile_layer.h"
 
 namespace {
 
@@ -98,6 +99,12 @@ TEST_F(FriendListTest, EntriesOpenTheCardOfTheirRow) {
     ASSERT_EQ(rows.size(), 2u);
     tap(worldPosition(rows[1]));
     EXPECT_EQ(hub->profileRow, 3) << "slot 2 plus one";
+    ProfileLayer* card = ProfileLayer::getInstance();
+    ASSERT_TRUE(card->shown);
+    EXPECT_NE(labelWithText(hub, card->names[Game::getInstance()->appearOrder[2]]), nullptr) << "that partner's card";
+    tap({320, 956});
+    EXPECT_EQ(hub->profileRow, 3) << "the open card covers the list";
+    card->closeProfile();
     tap({320, 956});
     EXPECT_EQ(hub->profileRow, 0) << "the player's own entry";
     hub->profileBtnCallback(hub, 11);

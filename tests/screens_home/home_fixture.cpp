@@ -48,10 +48,14 @@ void HomeTest::SetUp() {
     eng::Director::instance().setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);
     Game::getInstance();
     Game::setScreenMetrics({0, 0}, {640, 1136}, {640, 1136});
-    ProfileLayer::getInstance()->yesPressed = false;
+    ProfileLayer* card = ProfileLayer::getInstance();
+    card->closeProfile();
+    card->yesPressed = false;
+    card->questionSubject = 0;
 }
 
 void HomeTest::TearDown() {
+    ProfileLayer::getInstance()->closeProfile();
     eng::Director::instance().reset();
     std::filesystem::remove_all(dir);
 }
