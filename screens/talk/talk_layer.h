@@ -75,14 +75,20 @@ public:
     void readedMail();
     void slipSView();
 
-    // --- endings, rewards, profile and review (placeholders until those screens exist)
+    // --- endings, rewards, profile and review
+    // kind 0 the good ending, 1 the bad ending.
     void endBtnCallback(eng::Ref* sender, int kind);
     void videoBtnCallback(eng::Ref* sender);
     void iconBtnCallback(eng::Ref* sender);
     void onClickYes();
     void rewardCallback();
     void closeCallback();
+    // step 0 asks whether the game is fun, 1 asks for a rating, 2 for feedback.
     void setupReview(int step);
+    // choice 0 fun, 1 not fun, 2 rate, 3 feedback.
+    void reviewNodeCallback(eng::Ref* sender, int choice);
+    void reviewBtnCallback(eng::Ref* sender);
+    void emailBtnCallback(eng::Ref* sender);
 
     // --- read and cleared by the hub
     bool finished = false;
@@ -134,6 +140,10 @@ private:
     void rebuildAndScroll();
     // Gauge picture by the 49 rule and the "%d%" text.
     void showMotion();
+    // The heart that beats over the gauge after a reply: rising or falling.
+    void showHeartBeat(bool rising);
+    // Restarts the conversation and shows it from its first message.
+    void retry();
     void saveNotificationPreview();
     // The transcript view's size and position for the reply panel's states.
     void placeTranscript(float height, float y);

@@ -112,16 +112,19 @@ void TalkLayer::setuptalkchooseNode() {
 }
 
 void TalkLayer::processReply(int kind) {
+    showHeartBeat(kind >= 0);
+    heartEffect = kind < 0 ? 1 : 2;
+    setupScrollView(true);
+}
+
+void TalkLayer::showHeartBeat(bool rising) {
     eng::Sprite* heart = nodes::sprite("TL/tl_hart_frame.png");
     heart->setPosition(heartFrame->getPosition());
     heart->setOpacity(kHeartOpacity);
     chatFrame->addChild(heart, zorder::kChatOverlay);
-    const char* pattern = kind < 0 ? "TL/tl_hart_M_%d.png" : "TL/tl_hart_P_%d.png";
+    const char* pattern = rising ? "TL/tl_hart_P_%d.png" : "TL/tl_hart_M_%d.png";
     auto* beat = eng::Animate::create(eng::Animation::create(
         {talk::format(pattern, 1), talk::format(pattern, 2), talk::format(pattern, 3)}, kHeartFrameSeconds));
     beat->setRestoreOriginalFrame(true);
     heart->runAction(eng::Sequence::create(beat, eng::FadeOut::create(kHeartFadeSeconds), eng::RemoveSelf::create()));
-
-    heartEffect = kind < 0 ? 1 : 2;
-    setupScrollView(true);
 }
