@@ -327,8 +327,9 @@ TEST_F(ProfileCardTest, ChatScreensPartnerIconOpensHerCardAndItsRetryGoesToTheCh
     EXPECT_TRUE(p.yesPressed);
     frames(1);
     EXPECT_FALSE(p.yesPressed) << "taken by the hub's frame";
-    EXPECT_EQ(DataManager::getInstance()->loadData(keys::questionNumber("M", 2), 0, true), 6)
-        << "with a chat open the yes is the chat's to act on";
+    EXPECT_FALSE(p.shown) << "the chat closes the card";
+    EXPECT_EQ(DataManager::getInstance()->loadData(keys::questionNumber("M", 2), -1, true), 0)
+        << "the chat retries its partner";
 }
 
 }  // namespace
