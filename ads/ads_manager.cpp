@@ -372,12 +372,6 @@ void AdsManager::hideWebViewAds(int) {}
 void AdsManager::hideWebViewAds() {}
 bool AdsManager::isWebViewAdsVisible(int) { return false; }
 void AdsManager::setWebviewPos(int, float) {}
-void AdsManager::createMoreApp(const std::string&) {}
-void AdsManager::showMoreApp(eng::Node*) {}
-void AdsManager::hideMoreApp() {}
-void AdsManager::createWebViewIcon(const std::string&) {}
-void AdsManager::processHouseAds(float, eng::Node*) {}
-void AdsManager::processDialogAds(float, eng::Node*) {}
 
 // --- plugin-kit callbacks
 

@@ -12,9 +12,9 @@
 //
 // A request to a network that was never set up logs "AdsManager: <operation>
 // return [NotInited]" and does nothing. Everything runs on the main thread.
-// The web-view ad slots, the more-apps page, the icon strip and the house and
-// dialog ads are the promotion client's work; their operations are declared
-// here and do nothing yet.
+// House and dialog ads come from the promotion login (ads/tovik.h) and are
+// kept in ads/house_ads.cpp; the more-apps page and the icon strip in
+// ads/promotion_pages.cpp. The web-view ad slots do nothing yet.
 #pragma once
 
 #include <string>
@@ -27,11 +27,17 @@
 #include "ui/ads_video_listener.h"
 
 namespace eng {
+class Ref;
 class Node;
 class WebView;
 struct HttpResponse;
 }  // namespace eng
 class AdsWebView;
+
+// The icon strip's navigation callbacks: only its own "/ad" pages load inside.
+bool webViewIconShouldStartLoadWithRequest(eng::WebView* view, const std::string& url);
+void webViewIconDidFinishLoad(eng::WebView* view, const std::string& url);
+void webViewIconDidFailLoad(eng::WebView* view, const std::string& url);
 
 class AdsManager : public plugin::AdMobListener, public plugin::ChartboostListener {
 public:
@@ -113,8 +119,26 @@ public:
     void showMoreApp(eng::Node* parent);
     void hideMoreApp();
     void createWebViewIcon(const std::string& url);
+    // gravity 1: at the bottom; any other value: at the top.
+    void showWebViewIcon(eng::Node* parent, int gravity);
+    void hideWebViewIcon();
     void processHouseAds(float dt, eng::Node* layer);
     void processDialogAds(float dt, eng::Node* layer);
+    // Presentation switches; off at start, and no screen turns them on.
+    void showHouseAds(bool enabled);
+    void showDialogAds(bool enabled);
+
+    // --- the promotion login's candidates
+    void setHouseAds(const std::string& img, const std::string& link, int freq);
+    void setDialogAds(const std::string& text, const std::string& link, int freq);
+    // The stored picture is complete and belongs to this candidate.
+    bool loadedHouseAds(const std::string& img, const std::string& link);
+    // Builds the overlay (backdrop, the picture 518 wide, close button) from the stored picture.
+    void loadHouseAds();
+    void onHouseAdsHttpRequestCompleted(const eng::HttpResponse* response);
+    void houseAdsClicked(eng::Ref* sender);
+    void houseAdsCloseClicked(eng::Ref* sender);
+    void noneClicked(eng::Ref* sender);
 
     // --- plugin-kit callbacks
     void adViewDidReceiveAd(const std::string& name) override;
@@ -175,4 +199,6 @@ public:
 private:
     AdsManager();
     void init();
+    // Hides the overlay and gives the other ads back their wanted state.
+    void closeHouseAds();
 };

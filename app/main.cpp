@@ -4,6 +4,7 @@
 //   heartline sim ...              the conversation simulator
 //   heartline map ...              the writers' route map
 //   heartline play ...             the writers' terminal play-through
+//   heartline promo-server ...     the stand-in promotion server
 #include "app/game_app.h"
 #include "app/identity.h"
 #include "conversation/content_library.h"
@@ -16,6 +17,7 @@
 #include "storage/readable_value.h"
 #include "tools/map_tool.h"
 #include "tools/play_tool.h"
+#include "tools/promo_server.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
 
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "map") return runMapTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "play") return runPlayTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "promo-server") return promo::runPromoServerTool(argc - 2, argv + 2);
     eng::log::debug("main: application init");
     DesktopGameApp app;
     return eng::Application::main(app, argc, argv);

@@ -65,6 +65,7 @@ constexpr Rule kRules[] = {
     {"promotion.host", &DeploymentValues::promotionHost, isHost, "a host or host:port"},
     {"promotion.ad_domain", &DeploymentValues::promotionAdDomain, isHost, "a domain name"},
     {"imobile.ad_domain", &DeploymentValues::imobileAdDomain, isHost, "a domain name"},
+    {"promotion.ca_file", &DeploymentValues::promotionCaFile, hasNoBlank, "a file name without blanks"},
     {"promotion.login_credential", &DeploymentValues::loginCredential, isCredential, "user:password"},
     {"store.host", &DeploymentValues::storeHost, isHost, "a host"},
     {"storage.value_key", &DeploymentValues::valueKey, isValueKey, "1 to 16 bytes"},
@@ -102,10 +103,12 @@ const Rule* findRule(std::string_view name) {
 DeploymentValues Configuration::shippedValues() {
     DeploymentValues v;
     // The local stand-in promotion server (tools/promo-server).
-    v.promotionLoginHost = "127.0.0.1:8080";
+    // The login goes over HTTPS on the next port.
+    v.promotionLoginHost = "127.0.0.1:8081";
     v.promotionHost = "127.0.0.1:8080";
     v.promotionAdDomain = "127.0.0.1";
     v.imobileAdDomain = "i-mobile.co.jp";
+    v.promotionCaFile = "tls/promo-server.pem";
     v.loginCredential = "heartline:demo";
     v.storeHost = "play.google.com";
     v.valueKey = "Pleat+moss/Q";

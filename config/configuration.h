@@ -29,6 +29,9 @@ struct DeploymentValues {
     // Domain names that the web-view ad slots keep inside the slot.
     std::string promotionAdDomain;
     std::string imobileAdDomain;
+    // The certificate the promotion login's HTTPS is checked against (the
+    // stand-in server's own, made by scripts/setup); empty: the system's.
+    std::string promotionCaFile;
     // "user:password", sent as Basic authorization to the promotion login.
     std::string loginCredential;
     // Host of the application store's web pages.

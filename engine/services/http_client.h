@@ -53,6 +53,9 @@ struct HttpRequest {
     std::string tag;
     HttpHeaders headers;
     std::string body;
+    // https: the certificate file to check the server against instead of the
+    // system's authorities (a self-signed server's own certificate).
+    std::string caFile;
     std::function<void(const HttpResponse&)> callback;
 };
 

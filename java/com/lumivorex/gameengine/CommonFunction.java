@@ -28,7 +28,6 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
-import java.util.concurrent.TimeUnit;
 import java.util.regex.Pattern;
 
 public final class CommonFunction {
@@ -105,12 +104,54 @@ public final class CommonFunction {
 
     private static final Pattern SCHEME = Pattern.compile("[A-Za-z][A-Za-z0-9+.-]*");
 
+    // Answers within milliseconds on the game's main thread: instead of
+    // starting xdg-mime (which can take seconds), the handler lists it reads
+    // are read directly, once per scheme, and the answer is kept.
+    private static final Map<String, Boolean> INSTALLED = new java.util.concurrent.ConcurrentHashMap<>();
+
     // Callers pass "scheme://" or "scheme:" or the bare scheme.
     public static boolean isAppInstalled(String urlScheme) {
-        String scheme = urlScheme.replaceFirst(":(//)?$", "");
+        String scheme = urlScheme.replaceFirst(":(//)?$", "").toLowerCase(java.util.Locale.ROOT);
         if (!SCHEME.matcher(scheme).matches()) return false;
-        String handler = runForOutput(List.of("xdg-mime", "query", "default", "x-scheme-handler/" + scheme));
-        return handler != null && !handler.isBlank();
+        return INSTALLED.computeIfAbsent(scheme, CommonFunction::hasSchemeHandler);
+    }
+
+    // A desktop entry is named for x-scheme-handler/<scheme> in one of the
+    // lists xdg-mime consults: mimeapps.list (user and system) and the
+    // applications' mimeinfo.cache and defaults.list.
+    private static boolean hasSchemeHandler(String scheme) {
+        String key = "x-scheme-handler/" + scheme + "=";
+        List<Path> lists = new ArrayList<>();
+        String home = System.getProperty("user.home", "");
+        String configHome = envOr("XDG_CONFIG_HOME", home + "/.config");
+        String dataHome = envOr("XDG_DATA_HOME", home + "/.local/share");
+        lists.add(Paths.get(configHome, "mimeapps.list"));
+        for (String dir : envOr("XDG_CONFIG_DIRS", "/etc/xdg").split(":")) lists.add(Paths.get(dir, "mimeapps.list"));
+        List<String> dataDirs = new ArrayList<>();
+        dataDirs.add(dataHome);
+        dataDirs.addAll(Arrays.asList(envOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")));
+        for (String dir : dataDirs) {
+            for (String name : List.of("mimeapps.list", "mimeinfo.cache", "defaults.list"))
+                lists.add(Paths.get(dir, "applications", name));
+        }
+        for (Path list : lists) {
+            try {
+                for (String line : Files.readAllLines(list, StandardCharsets.UTF_8)) {
+                    String entry = line.strip();
+                    if (entry.regionMatches(true, 0, key, 0, key.length()) && entry.length() > key.length()
+                            && !entry.substring(key.length()).replace(";", "").isBlank())
+                        return true;
+                }
+            } catch (IOException | RuntimeException e) {
+                // A missing or unreadable list names no handler.
+            }
+        }
+        return false;
+    }
+
+    private static String envOr(String name, String fallback) {
+        String value = System.getenv(name);
+        return value == null || value.isEmpty() ? fallback : value;
     }
 
     // A frame less than 1.5 times as tall as it is wide is a tablet's shape.
@@ -663,23 +704,6 @@ public final class CommonFunction {
             return true;
         } catch (IOException e) {
             return false;
-        }
-    }
-
-    // The program's standard output, or null when it did not run within two seconds.
-    private static String runForOutput(List<String> command) {
-        try {
-            Process p = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.DISCARD).start();
-            if (!p.waitFor(2, TimeUnit.SECONDS)) {
-                p.destroyForcibly();
-                return null;
-            }
-            return new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        } catch (IOException e) {
-            return null;
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            return null;
         }
     }
 
