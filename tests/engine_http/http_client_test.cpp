@@ -177,7 +177,7 @@ TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
         {"body over the cap, chunked", get("/big-chunked"), "larger than 1000 bytes"},
         {"header with a line break", badHeader, "invalid header"},
         {"scheme other than http", otherScheme, ""},
-        {"not a URL", HttpRequest{HttpMethod::Get, "::", "", {}, "", nullptr}, ""},
+        {"not a URL", HttpRequest{HttpMethod::Get, "::", "", {}, "", "", nullptr}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
