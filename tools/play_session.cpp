@@ -8,14 +8,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "conversation/calendar_time.h"
 #include "conversation/content_library.h"
 #include "engine/base/clock.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
-#include "storage/data_manager.h"
-#include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "ui/first_start.h"
 
 namespace {
 
@@ -33,17 +31,6 @@ void findShippedContent() {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) files.addSearchPath((exe.parent_path() / "content").string());
     files.addSearchPath("content");
-}
-
-// What onboarding saves when a player confirms gender and name.
-void saveFirstStart(const std::string& gender) {
-    DataManager& data = *DataManager::getInstance();
-    data.saveData(keys::isFirstTime(), false, true);
-    data.saveData(keys::firstPlayTime(gender), nowEpochText(), true);
-    data.saveData(keys::firstPlayGender(gender), true, true);
-    data.saveData(keys::startTime(gender), nowCalendarText(), true);
-    data.saveData(keys::myname(), std::string("writer"), true);
-    data.saveData(keys::gender(), gender, true);
 }
 
 }  // namespace
@@ -84,7 +71,7 @@ int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSes
         closeToolSession(session);
         return 1;
     }
-    saveFirstStart(options.gender);
+    saveFirstStart(options.gender, options.playerName);
     return 0;
 }
 

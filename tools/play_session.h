@@ -1,4 +1,5 @@
-// The set-up the writers' tools (`heartline map`, `heartline play`) share: a
+// The set-up the tools that play the scripts (`heartline map`, `heartline
+// play`, `heartline sim`) share: a
 // data folder that is never a player's (a temporary one unless the writer
 // names an empty folder), the virtual clock at a fixed first start, the
 // content from the shipped folder or a draft folder, checked by the game's
@@ -21,6 +22,7 @@ struct ToolSessionOptions {
     std::string gender;      // "M" or "F"
     std::string dataDir;     // empty: a temporary folder
     std::string contentDir;  // empty: the shipped content
+    std::string playerName = "writer";
 };
 
 struct ToolSession {

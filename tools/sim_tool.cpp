@@ -2,32 +2,22 @@
 // fresh data folder on a virtual clock, and the event lines on standard output.
 #include "tools/sim_tool.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "conversation/content_library.h"
 #include "engine/app/options.h"
-#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "engine/services/file_utils.h"
-#include "engine/services/settings_store.h"
-#include "storage/settings_file.h"
 #include "tools/conversation_sim.h"
-#include "ui/first_start.h"
+#include "tools/play_session.h"
 
 namespace {
-
-// 1 October 2016, 12:00 UTC: any fixed moment works; a fixed one makes runs repeatable.
-constexpr int64_t kFirstStartEpoch = 1475323200;
 
 constexpr const char* kUsage =
     "usage: heartline sim --gender M|F [--hours H] [--policy favourable|unfavourable|neutral|random]\n"
@@ -96,55 +86,12 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
     return {};
 }
 
-std::string makeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "heartline-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-// The content copied beside the executable, unless the search paths find it already.
-void findContent() {
-    eng::FileUtils& files = eng::FileUtils::instance();
-    if (files.isFileExist("M/characters.json")) return;
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) files.addSearchPath((exe.parent_path() / "content").string());
-    files.addSearchPath("content");
-}
-
 int simulate(const SimArgs& args) {
-    const bool temporary = args.dataDir.empty();
-    const std::string dataDir = temporary ? makeTemporaryFolder() : args.dataDir;
-    if (dataDir.empty()) {
-        std::fprintf(stderr, "heartline sim: cannot create a temporary data folder\n");
-        return 1;
+    ToolSession session;
+    if (int status = openToolSession("sim", {args.gender, args.dataDir, "", "sim"}, session)) {
+        if (status == 2) std::fputs(kUsage, stderr);  // the data folder given cannot be used
+        return status;
     }
-    std::error_code error;
-    std::filesystem::create_directories(dataDir, error);
-    // The store keeps running in memory when it cannot write; a run that was
-    // asked to leave its saved game in DIR must not pretend it did.
-    if (!std::filesystem::is_directory(dataDir, error) || access(dataDir.c_str(), W_OK) != 0) {
-        std::fprintf(stderr, "heartline sim: cannot write a saved game into %s\n%s", dataDir.c_str(), kUsage);
-        return 2;
-    }
-    eng::Clock::instance().useVirtualTime(kFirstStartEpoch);
-    eng::FileUtils::instance().setWritablePath(dataDir);
-    storage::openSettingsStore(dataDir);
-    if (!eng::SettingsStore::instance().entries().empty()) {
-        std::fprintf(stderr, "heartline sim: %s already holds a saved game; give an empty folder\n", dataDir.c_str());
-        return 2;
-    }
-
-    findContent();
-    const std::vector<std::string> problems = loadGameContent();
-    for (const std::string& p : problems) std::fprintf(stderr, "heartline sim: content: %s\n", p.c_str());
-    if (!problems.empty()) {
-        // The game does not start with broken content; neither does its simulation.
-        if (temporary) std::filesystem::remove_all(dataDir, error);
-        return 1;
-    }
-
-    saveFirstStart(args.gender, "sim");
     eng::Rand48::process().seed(args.options.seed);
     SimOptions options = args.options;
     options.gender = args.gender;
@@ -154,7 +101,7 @@ int simulate(const SimArgs& args) {
         std::fputc('\n', stdout);
     });
     std::fflush(stdout);
-    if (temporary) std::filesystem::remove_all(dataDir, error);
+    closeToolSession(session);
     return 0;
 }
 
