@@ -29,6 +29,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_folder.h"
 
 // What a screen hears of the rewarded video, in order.
 struct VideoEvents : AdsVideoListener {
@@ -42,10 +43,7 @@ struct VideoEvents : AdsVideoListener {
 class AdsTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("heartline_ads_" + std::to_string(::getpid()) + "_" +
-                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = freshTestFolder("heartline_ads");
         storage::openSettingsStore(dir_.string());
         eng::Clock::instance().useVirtualTime(1798794000);
         eng::MainThreadQueue::instance().markMainThread();
@@ -110,6 +108,5 @@ protected:
         frames(1);
     }
 
-private:
-    std::filesystem::path dir_;
+    std::filesystem::path dir_;  // the test's data folder, removed after it
 };

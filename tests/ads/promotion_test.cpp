@@ -26,10 +26,6 @@ protected:
     void SetUp() override {
         AdsTest::SetUp();
         tovik().resetForTesting();
-        dir_ = fs::temp_directory_path() / ("heartline_promo_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         previousWritable_ = eng::FileUtils::instance().writablePath();
         eng::FileUtils::instance().setWritablePath(dir_.string());
     }
@@ -37,7 +33,6 @@ protected:
         eng::HttpClient::instance().setLimits({});
         AdsTest::TearDown();
         eng::FileUtils::instance().setWritablePath(previousWritable_);
-        fs::remove_all(dir_);
     }
 
     static TOVIK& tovik() { return *TOVIK::getInstance(); }
@@ -58,7 +53,6 @@ protected:
         }
     }
 
-    fs::path dir_;
     std::string previousWritable_;
 };
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ std::vector<fs::path> setAsideFiles(const fs::path& dir) {
 class SettingsDamageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("heartline_damage_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshTestFolder("heartline_damage");
         file = dir / "settings.xml";
         eng::log::setEchoToStderr(false);
         eng::Clock::instance().useVirtualTime(1700000000);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ void writeRaw(const fs::path& path, const std::string& bytes) { std::ofstream(pa
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("heartline_settings_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshTestFolder("heartline_settings");
         file = dir / "settings.xml";
         eng::log::setEchoToStderr(false);
     }

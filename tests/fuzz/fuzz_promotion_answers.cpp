@@ -10,18 +10,27 @@
 #include "storage/settings_file.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+std::filesystem::path g_dir;
+
+void removeFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(g_dir, error);
+}
+
 bool setUp() {
     eng::log::setEchoToStderr(false);
     eng::MainThreadQueue::instance().markMainThread();
-    const auto dir = std::filesystem::temp_directory_path() / ("heartline_fuzz_promo_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    storage::openSettingsStore(dir.string());
+    g_dir = std::filesystem::temp_directory_path() / ("heartline_fuzz_promo_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(g_dir);
+    storage::openSettingsStore(g_dir.string());
+    std::atexit(removeFolder);
     return true;
 }
 

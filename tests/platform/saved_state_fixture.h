@@ -19,19 +19,14 @@
 #include "platform/localized_string.h"
 #include "recording_double.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_folder.h"
 
 class SavedStateTest : public testing::Test {
 protected:
     static constexpr int64_t kNow = 1700000000;
 
     void SetUp() override {
-        // Parameterised test names hold a '/', which would make a nested folder that removal leaves behind.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir_ =
-            std::filesystem::temp_directory_path() / ("heartline_platform_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = freshTestFolder("heartline_platform");
         storage::openSettingsStore(dir_.string());
         eng::Clock::instance().useVirtualTime(kNow);
         eng::FileUtils::instance().addSearchPath(HEARTLINE_SOURCE_DIR "/content");
