@@ -77,6 +77,8 @@ int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSes
 
 void closeToolSession(ToolSession& session) {
     if (!session.temporary || session.dataDir.empty()) return;
+    // The last saves are synced now, not by the background writer after the folder is gone.
+    eng::SettingsStore::instance().syncToDisk();
     std::error_code error;
     std::filesystem::remove_all(session.dataDir, error);
     session.dataDir.clear();
