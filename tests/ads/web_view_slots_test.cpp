@@ -12,6 +12,7 @@
 #include "app/game_ad_setup.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
+#include "engine/services/file_utils.h"
 #include "engine/widgets/web_view.h"
 #include "tools/promo_server.h"
 
@@ -56,6 +57,7 @@ protected:
     void TearDown() override {
         server_->stop();
         AdsTest::TearDown();
+        if (!previousWritable_.empty()) eng::FileUtils::instance().setWritablePath(previousWritable_);
         fs::remove_all(dir_);
     }
 
@@ -92,6 +94,7 @@ protected:
     }
 
     fs::path dir_;
+    std::string previousWritable_;
     std::unique_ptr<promo::PromoServer> server_;
     eng::Scene* screen_ = nullptr;
     AdsManager* ads_ = nullptr;
@@ -200,6 +203,24 @@ TEST_F(WebViewSlotsTest, APageLoadedWhileHiddenStaysUnseenUntilShown) {
     settle();
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->evaluatedScripts().size(), 4u);
+}
+
+TEST_F(WebViewSlotsTest, AHouseAdCoversTheShownSlotsWithoutChangingWhatIsWanted) {
+    previousWritable_ = eng::FileUtils::instance().writablePath();
+    eng::FileUtils::instance().setWritablePath(dir_.string());
+    createSlots(640, 960);
+    ads_->setHouseAds("127.0.0.1:" + std::to_string(server_->port()) + "/promo/pictures/moonpost-hd.png", "h/1", 0);
+    settle();
+    ASSERT_NE(ads_->houseAdsItem, nullptr);
+    ads_->showWebViewAds(screen_, 2);
+    ads_->showHouseAds(true);
+    ads_->processHouseAds(0, screen_);
+    ASSERT_TRUE(ads_->houseAdsMenu->isVisible());
+    EXPECT_FALSE(view(2)->isVisible());
+    EXPECT_TRUE(ads_->isWebViewAdsVisible(2));
+    ads_->houseAdsCloseClicked(nullptr);
+    EXPECT_TRUE(view(2)->isVisible());
+    EXPECT_FALSE(view(3)->isVisible()) << "a slot never asked for stays unseen";
 }
 
 TEST_F(WebViewSlotsTest, OnlyTheTwoAdDomainsLoadInside) {

@@ -54,6 +54,7 @@ protected:
         eng::Director::instance().setFrameSize({640, height});
         Game::setScreenMetrics({0, 0}, {640, height}, {640, height});
         ads = AdsManager::recreateForTesting();
+        app::setUpAdNetworks(false);
         app::createWebViewAdSlots();
         startPlayer(gender);
         hub = runHub(1);
@@ -174,8 +175,11 @@ TEST_F(ListAdsTest, DialogsChatsAndTabsTakeTheAdsAwayAndTheTalkTabBringsThemBack
     EXPECT_TRUE(onHub(0)) << "the tile of the other tab";
     hub->appBtnCallback(nullptr);  // more apps
     EXPECT_FALSE(ads->isWebViewAdsVisible(0));
+    ASSERT_NE(ads->findBanner("Banner"), nullptr);
+    EXPECT_FALSE(ads->findBanner("Banner")->isVisible());
     hub->onKeyReleased(eng::KeyCode::Back, nullptr);
     EXPECT_TRUE(onHub(0));
+    EXPECT_TRUE(ads->findBanner("Banner")->isVisible()) << "an English device's banner comes back";
 
     hub->ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
     EXPECT_FALSE(ads->isWebViewAdsVisible(0));
