@@ -363,16 +363,6 @@ void AdsManager::hideChartboost() {
 
 void AdsManager::showOtherAID() { bridge()->showAIDDialog(); }
 
-// --- the promotion client's operations, which come with its own work
-
-void AdsManager::createWebViewAds(int, const std::string&, eng::Size, eng::Vec2) {}
-void AdsManager::showWebViewAds(eng::Node*, int) {}
-void AdsManager::showWebViewAds(eng::Node*) {}
-void AdsManager::hideWebViewAds(int) {}
-void AdsManager::hideWebViewAds() {}
-bool AdsManager::isWebViewAdsVisible(int) { return false; }
-void AdsManager::setWebviewPos(int, float) {}
-
 // --- plugin-kit callbacks
 
 void AdsManager::adViewDidReceiveAd(const std::string& name) {

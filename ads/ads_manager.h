@@ -14,7 +14,8 @@
 // return [NotInited]" and does nothing. Everything runs on the main thread.
 // House and dialog ads come from the promotion login (ads/tovik.h) and are
 // kept in ads/house_ads.cpp; the more-apps page and the icon strip in
-// ads/promotion_pages.cpp. The web-view ad slots do nothing yet.
+// ads/promotion_pages.cpp; the web-view ad slots (ads/ads_web_view.h) in
+// ads/web_view_slots.cpp.
 #pragma once
 
 #include <string>
@@ -111,8 +112,12 @@ public:
     void showWebViewAds(eng::Node* parent);
     void hideWebViewAds(int id);
     void hideWebViewAds();
+    // The slot's logical state; false for an id no slot has.
     bool isWebViewAdsVisible(int id);
+    // Every slot of that id at its creation y plus dy.
     void setWebviewPos(int id, float dy);
+    // The first slot of that id; null when there is none.
+    AdsWebView* findWebViewAds(int id) const;
 
     // More-apps page, icon strip, house and dialog ads.
     void createMoreApp(const std::string& url);

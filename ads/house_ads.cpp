@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ads/ads_manager.h"
+#include "ads/ads_web_view.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
@@ -173,6 +174,8 @@ void AdsManager::processHouseAds(float, eng::Node* layer) {
     for (AdsBanner* banner : banners)
         if (banner->isVisible()) banner->hide(false);
     if (webViewIconShown && webViewIcon) webViewIcon->setVisible(false);
+    for (AdsWebView* slot : webViewAds)
+        if (slot->isVisible()) slot->hide(false);
     data()->saveData(keys::houseAdsLastTime(), static_cast<int>(now()), false);
 }
 
@@ -181,6 +184,8 @@ void AdsManager::closeHouseAds() {
     for (AdsBanner* banner : banners)
         if (banner->isVisible()) banner->show(false);
     if (webViewIconShown && webViewIcon) webViewIcon->setVisible(true);
+    for (AdsWebView* slot : webViewAds)
+        if (slot->isVisible()) slot->show(nullptr, false);
 }
 
 void AdsManager::houseAdsClicked(eng::Ref*) {

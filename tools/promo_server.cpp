@@ -2,6 +2,7 @@
 #include "tools/promo_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,7 +93,28 @@ std::optional<Fault> parseFault(std::string_view name) {
 struct PromoServer::Listener {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    int socket = -1;  // the listening socket, once made
 };
+
+namespace {
+
+// Debian's cpp-httplib is built to queue 5 connections: a game start opens a
+// dozen at once, and each one refused waits a second for its SYN to be sent
+// again. Listening again on the bound socket gives it a longer queue.
+constexpr int kListenBacklog = 64;
+
+void keepSocket(httplib::Server& server, int* socket) {
+    server.set_socket_options([socket](socket_t sock) {
+        httplib::default_socket_options(sock);
+        *socket = sock;
+    });
+}
+
+void widenBacklog(int socket) {
+    if (socket >= 0) ::listen(socket, kListenBacklog);
+}
+
+}  // namespace
 
 PromoServer::PromoServer(ServerOptions options) : options_(std::move(options)) {
     if (options_.candidatesFile.empty()) options_.candidatesFile = (shippedDir() / "candidates.json").string();
@@ -122,6 +144,7 @@ bool PromoServer::start() {
 
     plain_ = std::make_unique<Listener>();
     plain_->server = std::make_unique<httplib::Server>();
+    keepSocket(*plain_->server, &plain_->socket);
     install(*plain_->server, false);
     port_ = options_.port == 0 ? plain_->server->bind_to_any_port("127.0.0.1")
                                : (plain_->server->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
@@ -139,6 +162,7 @@ bool PromoServer::start() {
             stop();
             return false;
         }
+        keepSocket(*secure_->server, &secure_->socket);
         install(*secure_->server, true);
         const int wanted = options_.tlsPort < 0 ? options_.port + 1 : options_.tlsPort;
         tlsPort_ = wanted == 0 || (options_.port == 0 && options_.tlsPort < 0)
@@ -150,8 +174,11 @@ bool PromoServer::start() {
             return false;
         }
     }
-    for (Listener* l : {plain_.get(), secure_.get()})
-        if (l) l->thread = std::thread([server = l->server.get()] { server->listen_after_bind(); });
+    for (Listener* l : {plain_.get(), secure_.get()}) {
+        if (!l) continue;
+        widenBacklog(l->socket);
+        l->thread = std::thread([server = l->server.get()] { server->listen_after_bind(); });
+    }
     return true;
 }
 
@@ -301,25 +328,27 @@ void PromoServer::install(httplib::Server& server, bool secure) {
             }
             res.set_content(*bytes, "image/png");
         });
-    const std::string base = "http://" + host();
+    // Links name the bound port, known only once start() has bound it: made per request.
     struct PageRoute {
         std::string_view path;
         const char* title;
         const char* picture;
-        std::string link;
+        std::string linkPath;
     };
     const PageRoute routes[] = {
-        {kMoreAppsPath, "More apps", "more_apps.png", base + std::string(kSiblingPath)},
-        {kIconStripPath, "More love stories", "icon_strip.png", base + std::string(kIconStripPath) + "?page=2"},
-        {kInlinePath, "Velmorandi", "inline_row.png", base + std::string(kSiblingPath)},
-        {kNativePath, "Velmor", "native_tile.png", base + std::string(kSiblingPath)},
+        {kMoreAppsPath, "More apps", "more_apps.png", std::string(kSiblingPath)},
+        {kIconStripPath, "More love stories", "icon_strip.png", std::string(kIconStripPath) + "?page=2"},
+        {kInlinePath, "Velmorandi", "inline_row.png", std::string(kSiblingPath)},
+        {kNativePath, "Velmor", "native_tile.png", std::string(kSiblingPath)},
     };
     for (const PageRoute& r : routes) {
-        server.Get(std::string(r.path), [this, r, base](const httplib::Request& req, httplib::Response& res) {
+        server.Get(std::string(r.path), [this, r](const httplib::Request& req, httplib::Response& res) {
             if (faultOf(req.path) == Fault::WrongTypes)
                 return res.set_content(wrongTypesBody(req.path), "application/json");
+            const std::string base = "http://" + host();
             const std::string title = std::string(r.title) + (femaleVariant(req) ? " for her" : "");
-            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, r.link), "text/html");
+            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, base + r.linkPath),
+                            "text/html");
         });
     }
     server.Get(std::string(kSiblingPath), [this](const httplib::Request& req, httplib::Response& res) {

@@ -253,7 +253,7 @@ void GameScene::onKeyReleased(int keyCode, eng::Event*) {
     if (keyCode != eng::KeyCode::Back || !moreAppsOpen) return;
     moreAppsOpen = false;
     AdsManager::getInstance()->hideMoreApp();
-    const bool female = game->gender == "F";
-    AdsManager::getInstance()->showBanner(female ? "1" : "0");
-    AdsManager::getInstance()->showWebViewAds(this, female ? 1 : 0);
+    // The banner of the device's language set: "0" and "1" exist only on a Japanese device.
+    showBanners();
+    AdsManager::getInstance()->showWebViewAds(this, game->gender == "F" ? 1 : 0);
 }

@@ -10,9 +10,9 @@
 // game_scene_footer.cpp (header and footer), game_scene_talk.cpp (the talk
 // list and opening a chat), game_scene_friend.cpp (the friend list),
 // game_scene_gift.cpp (the gift grid), game_scene_other.cpp (share, review,
-// mail, more apps, reminders) and game_scene_dialogs.cpp (the hub's dialogs
-// and their yes-actions, the rewarded video with its double speed, and the
-// list ads).
+// mail, more apps, reminders), game_scene_dialogs.cpp (the hub's dialogs
+// and their yes-actions, the rewarded video with its double speed) and
+// game_scene_list_ads.cpp (the web-view ads over the talk list's ad rows).
 // Nodes held by pointer belong to the scene graph.
 #pragma once
 
@@ -100,6 +100,9 @@ public:
     void videoEnd();
     // The double-speed timer and the return of the video offer, run every frame.
     void updateVideoOffer();
+    // The web-view ads of the talk list's ad rows (slots 2, 3, 4; 5, 6, 7 for "F"):
+    // shown as far as there are rows for them, hidden, and kept on their rows
+    // as the list scrolls (every frame).
     void showNativeAds();
     void hideNativeAds();
     void moveNativeAds();

@@ -2,7 +2,7 @@
 // card's questions: switch gender, retry one partner or all ten), the
 // rewarded video with its five minutes of double speed, and the timer that
 // ends the speed-up and brings the offer row back. The web-view ads over the
-// talk list come with their own work and do nothing yet.
+// talk list are in game_scene_list_ads.cpp.
 #include <cstdint>
 #include <functional>
 
@@ -203,9 +203,3 @@ void GameScene::updateVideoOffer() {
         setupTalkSelectNode(true);
     }
 }
-
-// --- web-view ads over the talk list
-
-void GameScene::showNativeAds() {}
-void GameScene::hideNativeAds() {}
-void GameScene::moveNativeAds() {}
