@@ -298,25 +298,26 @@ void PromoServer::install(httplib::Server& server, bool secure) {
             }
             res.set_content(*bytes, "image/png");
         });
-    const std::string base = "http://" + host();
     struct PageRoute {
         std::string_view path;
         const char* title;
         const char* picture;
-        std::string link;
+        std::string link;  // a path on this server
     };
     const PageRoute routes[] = {
-        {kMoreAppsPath, "More apps", "more_apps.png", base + std::string(kSiblingPath)},
-        {kIconStripPath, "More love stories", "icon_strip.png", base + std::string(kIconStripPath) + "?page=2"},
-        {kInlinePath, "Velmorandi", "inline_row.png", base + std::string(kSiblingPath)},
-        {kNativePath, "Velmor", "native_tile.png", base + std::string(kSiblingPath)},
+        {kMoreAppsPath, "More apps", "more_apps.png", std::string(kSiblingPath)},
+        {kIconStripPath, "More love stories", "icon_strip.png", std::string(kIconStripPath) + "?page=2"},
+        {kInlinePath, "Velmorandi", "inline_row.png", std::string(kSiblingPath)},
+        {kNativePath, "Velmor", "native_tile.png", std::string(kSiblingPath)},
     };
     for (const PageRoute& r : routes) {
-        server.Get(std::string(r.path), [this, r, base](const httplib::Request& req, httplib::Response& res) {
+        server.Get(std::string(r.path), [this, r](const httplib::Request& req, httplib::Response& res) {
             if (faultOf(req.path) == Fault::WrongTypes)
                 return res.set_content(wrongTypesBody(req.path), "application/json");
+            // The host is known once the port is bound (a free port when asked for 0).
+            const std::string base = "http://" + host();
             const std::string title = std::string(r.title) + (femaleVariant(req) ? " for her" : "");
-            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, r.link), "text/html");
+            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, base + r.link), "text/html");
         });
     }
     server.Get(std::string(kSiblingPath), [this](const httplib::Request& req, httplib::Response& res) {
