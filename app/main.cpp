@@ -33,7 +33,7 @@ namespace {
 // Its stand-in is installed (scripts/sibling-app) into the game's own data
 // folder, which the Java side reads for isAppInstalled; the opener is pointed
 // at the same folder, so that xdg-open finds the app there too.
-void openAppsOfTheMaker(const std::string& dataDir) {
+void registerSiblingApps(const std::string& dataDir) {
     eng::Device& device = eng::Device::instance();
     device.registerAppScheme("velmorandi");
     std::error_code error;
@@ -58,7 +58,7 @@ public:
         }
         java.timeScale = app->options().timeScale;
         java.openExternally = !app->isHeadless();
-        openAppsOfTheMaker(java.writableDir);
+        registerSiblingApps(java.writableDir);
         // The VM starts beside the first frames; the Java calls made before it is up wait for it.
         jni::startDesktopJavaSideInBackground(java);
 

@@ -120,8 +120,8 @@ public final class CommonFunction {
     // A desktop entry is named for x-scheme-handler/<scheme> in one of the
     // lists xdg-mime consults: mimeapps.list (user and system) and the
     // applications' mimeinfo.cache and defaults.list. The game's own data
-    // folder (heartline.writableDir) is searched first, as one more XDG data
-    // folder: scripts/sibling-app installs the stand-ins of the maker's other
+    // folder (heartline.writableDir) is one more XDG data folder, searched
+    // before the others: scripts/sibling-app installs the stand-ins of the maker's other
     // apps there, without touching the user's own lists; the game's opener
     // is given the same folder.
     private static boolean hasSchemeHandler(String scheme) {
