@@ -11,6 +11,7 @@
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/driver/script_driver.h"
+#include "engine/services/device.h"
 #include "engine/services/file_utils.h"
 #include "platform/jni_desktop.h"
 #include "plugins/review_desktop_controls.h"
@@ -21,9 +22,26 @@
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace {
+
+// The maker's sibling app, which the other tab's banner opens when it is
+// installed: on the desktop only the app schemes registered here are opened.
+// Its stand-in is installed (scripts/sibling-app) into the game's own data
+// folder, which the Java side reads for isAppInstalled; the opener is pointed
+// at the same folder, so that xdg-open finds the app there too.
+void registerSiblingApps(const std::string& dataDir) {
+    eng::Device& device = eng::Device::instance();
+    device.registerAppScheme("velmorandi");
+    std::error_code error;
+    std::string own = std::filesystem::absolute(dataDir, error).string();
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    device.setOpenCommand(
+        {"env", "XDG_DATA_DIRS=" + own + ":" + (dirs && *dirs ? dirs : "/usr/local/share:/usr/share"), "xdg-open"});
+}
 
 // The desktop's platform set-up around the game's own launch: the Java side
 // that the phone would have, and the content check that stops a broken build
@@ -40,6 +58,7 @@ public:
         }
         java.timeScale = app->options().timeScale;
         java.openExternally = !app->isHeadless();
+        registerSiblingApps(java.writableDir);
         // The VM starts beside the first frames; the Java calls made before it is up wait for it.
         jni::startDesktopJavaSideInBackground(java);
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
 #include <unordered_set>
 
@@ -70,18 +71,22 @@ Texture::~Texture() {
 }
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
-    initImageLoader();
     auto bytes = FileUtils::instance().readBytes(fullPath);
-    if (!bytes || bytes->empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (!bytes) return nullptr;
+    Texture* texture = createFromData(bytes->data(), bytes->size());
+    if (texture) texture->path_ = fullPath;
+    return texture;
+}
+
+Texture* Texture::createFromData(const void* bytes, size_t size) {
+    if (size == 0 || size > static_cast<size_t>(INT_MAX)) return nullptr;
+    initImageLoader();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded) return nullptr;
     SDL_Surface* argb = toArgb(decoded);
     SDL_FreeSurface(decoded);
-    if (!argb) return nullptr;
-    Texture* texture = autoreleased(new Texture(argb));
-    texture->path_ = fullPath;
-    return texture;
+    return argb ? autoreleased(new Texture(argb)) : nullptr;
 }
 
 Texture* Texture::createFromSurface(SDL_Surface* surface) {

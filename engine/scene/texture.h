@@ -29,6 +29,8 @@ class Texture : public Ref {
 public:
     // Decodes a PNG or JPEG file (a full path); null when it cannot be read.
     static Texture* createFromFile(const std::string& fullPath);
+    // Decodes a PNG or JPEG held in memory (a download); null when it cannot be decoded.
+    static Texture* createFromData(const void* bytes, size_t size);
     // Copies the surface's pixels; the caller keeps its surface.
     static Texture* createFromSurface(SDL_Surface* surface);
     ~Texture() override;

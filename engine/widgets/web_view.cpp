@@ -5,9 +5,12 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/driver/scene_dump.h"
 #include "engine/scene/renderer.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
 #include "engine/services/http_client.h"
 #include "engine/widgets/html_page.h"
 #include "engine/widgets/label.h"
+#include "engine/widgets/web_view_picture.h"
 
 #include <algorithm>
 
@@ -18,6 +21,8 @@ namespace {
 constexpr const char* kBlankPage = "about:blank";
 constexpr float kTitleSize = 22;
 constexpr float kMargin = 10;
+constexpr float kTitleBand = kTitleSize + kMargin;  // above a picture
+constexpr float kPictureInset = 4;                  // inside the border
 constexpr Color4B kPanel{250, 250, 250, 255};
 constexpr Color4B kBorder{190, 190, 190, 255};
 constexpr Color4B kTitle{60, 60, 60, 255};
@@ -130,7 +135,56 @@ void WebView::show(const std::string& html, const std::string& url) {
     HtmlPage page = readHtmlPage(html, url);
     title_ = page.title;
     firstLink_ = page.firstLink;
+    pictureUrl_ = page.firstPicture;
+    removePicture();
     refreshPanel();
+    if (!pictureUrl_.empty()) fetchPicture(pictureUrl_);
+}
+
+// Belongs to the page shown: a newer load, or a stop, drops its answer.
+void WebView::fetchPicture(const std::string& url) {
+    uint64_t serial = serial_;
+    std::weak_ptr<bool> alive = alive_;
+    HttpRequest request;
+    request.url = url;
+    request.tag = "WebViewPicture";
+    request.callback = [this, alive, serial, url](const HttpResponse& response) {
+        if (alive.expired() || serial != serial_) return;
+        pictureArrived(url, response);
+    };
+    HttpClient::instance().send(std::move(request));
+}
+
+void WebView::pictureArrived(const std::string& url, const HttpResponse& response) {
+    std::string problem;
+    Texture* texture = nullptr;
+    if (!response.succeeded())
+        problem = response.error.empty() ? "status " + std::to_string(response.status) : response.error;
+    else
+        texture = decodeWebPicture(response.body, problem);
+    if (!texture) {
+        log::info("WebView: picture %s not shown: %s", withoutQuery(url).c_str(), problem.c_str());
+        return;
+    }
+    removePicture();
+    picture_ = Sprite::createWithTexture(texture);
+    picture_->setTexture(texture, withoutQuery(url));
+    Node::addChild(picture_);
+    refreshPanel();
+}
+
+void WebView::removePicture() {
+    if (!picture_) return;
+    picture_->removeFromParent();
+    picture_ = nullptr;
+}
+
+Rect WebView::getPictureRect() const {
+    if (!picture_) return {};
+    Size shown{picture_->getContentSize().width * picture_->getScaleX(),
+               picture_->getContentSize().height * picture_->getScaleY()};
+    Vec2 at = picture_->getPosition();
+    return Rect(at.x - shown.width / 2, at.y - shown.height / 2, shown.width, shown.height);
 }
 
 void WebView::setContentSize(Size size) {
@@ -138,11 +192,25 @@ void WebView::setContentSize(Size size) {
     refreshPanel();
 }
 
+// Without a picture the title fills the panel; with one, the title takes a
+// band at the top and the picture, as large as fits, sits centred below it.
 void WebView::refreshPanel() {
     Size size = getContentSize();
-    titleLabel_->setString(title_.empty() ? url_ : title_);
-    titleLabel_->setDimensions(std::max(0.0f, size.width - 2 * kMargin), std::max(0.0f, size.height - kMargin));
-    titleLabel_->setPosition(size.width / 2, size.height / 2);
+    float textWidth = std::max(0.0f, size.width - 2 * kMargin);
+    if (!picture_) {
+        titleLabel_->setString(title_.empty() ? url_ : title_);
+        titleLabel_->setDimensions(textWidth, std::max(0.0f, size.height - kMargin));
+        titleLabel_->setPosition(size.width / 2, size.height / 2);
+        return;
+    }
+    float band = title_.empty() ? 0 : std::min(kTitleBand, size.height / 2);
+    titleLabel_->setString(title_);
+    titleLabel_->setDimensions(textWidth, band);
+    titleLabel_->setPosition(size.width / 2, size.height - band / 2);
+    Size area{std::max(0.0f, size.width - 2 * kPictureInset), std::max(0.0f, size.height - band - 2 * kPictureInset)};
+    Size pixels = picture_->getContentSize();
+    picture_->setScale(std::min(area.width / pixels.width, area.height / pixels.height));
+    picture_->setPosition(size.width / 2, kPictureInset + area.height / 2);
 }
 
 void WebView::releaseUpEvent() {
@@ -164,6 +232,8 @@ void WebView::draw(Renderer& renderer, const Affine& world, uint8_t displayedOpa
 void WebView::describe(DumpWriter& writer) const {
     writer.field("url", std::string_view(url_));
     writer.field("title", std::string_view(title_));
+    writer.field("picture", std::string_view(pictureUrl_));
+    writer.field("pictureShown", picture_ != nullptr);
     writer.field("loading", loading_);
     writer.field("scripts", static_cast<int>(scripts_.size()));
 }

@@ -1,8 +1,9 @@
 // A stand-in for a browser view: loads its page over the HTTP client and
 // calls the navigation callbacks a phone's web view calls, so that ad slots
 // and the more-apps page behave as on the phone. It draws a panel with the
-// page's title (or its address); a tap on the panel follows the page's first
-// link, as a tap on an ad does.
+// page's title (or its address) and, under it, the page's first picture
+// (fetched over the HTTP client, scaled into the panel keeping its shape); a
+// tap on the panel follows the page's first link, as a tap on an ad does.
 //
 //   auto* view = eng::WebView::create();
 //   view->setContentSize({600, 100});
@@ -15,7 +16,9 @@
 // should-start callback; false cancels it. Then, at a later frame, comes
 // did-finish (a 2xx answer) or did-fail (anything else), on the main thread.
 // A newer load replaces one still under way; a view destroyed while loading
-// hears nothing more. Scripts are not run, only recorded.
+// hears nothing more. Scripts are not run, only recorded. A picture that
+// cannot be fetched, is no PNG or JPEG, or is over the caps of
+// web_view_picture.h is logged and left out: the panel shows the title alone.
 #pragma once
 
 #include "engine/widgets/widget.h"
@@ -27,7 +30,9 @@
 
 namespace eng {
 
+struct HttpResponse;
 class Label;
+class Sprite;
 
 class WebView : public ui::Widget {
 public:
@@ -59,6 +64,10 @@ public:
     const std::string& getUrl() const { return url_; }
     const std::string& getTitle() const { return title_; }
     const std::string& getFirstLink() const { return firstLink_; }
+    // The page's first picture as the page names it, empty when it names none.
+    const std::string& getPictureUrl() const { return pictureUrl_; }
+    // Where the picture is drawn in the view, an empty rectangle while none is shown.
+    Rect getPictureRect() const;
     bool isLoading() const { return loading_; }
 
     void setContentSize(Size size) override;
@@ -74,6 +83,9 @@ private:
     void fetch(const std::string& url);
     void show(const std::string& html, const std::string& url);
     void arrived(const std::string& url, bool ok, const std::string& body);
+    void fetchPicture(const std::string& url);
+    void pictureArrived(const std::string& url, const HttpResponse& response);
+    void removePicture();
     void refreshPanel();
 
     ShouldStartCallback shouldStart_;
@@ -83,6 +95,7 @@ private:
     std::string html_;  // of a page loaded from a string, for reload()
     std::string title_;
     std::string firstLink_;
+    std::string pictureUrl_;
     std::vector<std::string> scripts_;
     bool loading_ = false;
     bool scalesPageToFit_ = false;
@@ -90,6 +103,7 @@ private:
     uint64_t serial_ = 0;  // of the load under way; older answers are dropped
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Label* titleLabel_;
+    Sprite* picture_ = nullptr;
 };
 
 }  // namespace eng

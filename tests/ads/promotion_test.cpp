@@ -3,6 +3,7 @@
 // the login's answers handed in directly for the candidate rules.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -188,9 +189,15 @@ protected:
         settle();
     }
 
+    // House-ad pictures: the web views' pages (more apps, icon strip, rows and
+    // tiles) fetch their own pictures from there too.
     int picturesRequested() const {
+        static const char* const kPagePictures[] = {"more_apps", "icon_strip", "inline_row", "native_tile"};
         int n = 0;
-        for (const auto& line : server_->logLines()) n += line.find("/promo/pictures/") != std::string::npos;
+        for (const auto& line : server_->logLines())
+            n += line.find("/promo/pictures/") != std::string::npos &&
+                 std::none_of(std::begin(kPagePictures), std::end(kPagePictures),
+                              [&](const char* page) { return line.find(page) != std::string::npos; });
         return n;
     }
 

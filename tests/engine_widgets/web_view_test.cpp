@@ -1,16 +1,25 @@
 // The web view stand-in against a local HTTP server: the order of the
 // navigation callbacks for a load, a refused link, an allowed link and a
-// failure, the page's title and first link, and recorded scripts.
+// failure, the page's title, first link and first picture (scaled into the
+// view, or left out when it is bad), and recorded scripts. Then the page
+// reader on hostile markup, and the picture header reader.
 #include "widget_fixture.h"
 
 #include "engine/base/log.h"
 #include "engine/services/http_client.h"
 #include "engine/widgets/html_page.h"
 #include "engine/widgets/web_view.h"
+#include "engine/widgets/web_view_picture.h"
 
 #include "tests/support/closed_port.h"
 
+#include <SDL_image.h>
 #include <httplib.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +46,16 @@ protected:
             res.set_content("<title>Next</title>", "text/html");
         });
         server->Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        // What a test puts there: pages and pictures made for the test.
+        server->Get("/made/(.+)", [](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(madeMutex);
+            auto it = made.find(req.matches[1]);
+            if (it == made.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/octet-stream");
+        });
         port = server->bind_to_any_port("127.0.0.1");
         thread = new std::thread([] { server->listen_after_bind(); });
         HttpClient::Limits limits;
@@ -54,6 +73,10 @@ protected:
 
     void SetUp() override {
         WidgetTest::SetUp();
+        {
+            std::lock_guard lock(madeMutex);
+            made.clear();
+        }
         view = WebView::create();
         view->setContentSize({600, 100});
         view->setPosition(320, 480);
@@ -74,6 +97,40 @@ protected:
     }
     static std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
+    static void serve(const std::string& name, std::string body) {
+        std::lock_guard lock(madeMutex);
+        made[name] = std::move(body);
+    }
+    // The bytes of a one-colour picture of that size, as PNG or JPEG.
+    std::string pictureBytes(int w, int h, bool jpeg = false) {
+        std::string name = jpeg ? "made.jpg" : "made.png";
+        if (jpeg) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 120, 200, 255));
+            IMG_SaveJPG(s, (dir_ / name).string().c_str(), 90);
+            SDL_FreeSurface(s);
+        } else {
+            picture(name, w, h);
+        }
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    // A page with that title whose first picture is /made/<picture>.
+    void servePage(const std::string& name, const std::string& title, const std::string& picture) {
+        serve(name,
+              "<html><title>" + title + "</title><a href=\"/ad/next.html\"><img src=\"" + picture + "\"></a></html>");
+    }
+    // The page, then its picture, arrived.
+    void loadAndSettle(const std::string& path) {
+        view->loadURL(url(path));
+        settle();
+        settle();
+    }
+
+    static inline std::mutex madeMutex;
+    static inline std::map<std::string, std::string> made;
     static inline httplib::Server* server = nullptr;
     static inline std::thread* thread = nullptr;
     static inline int port = 0;
@@ -155,6 +212,140 @@ TEST_F(WebViewTest, AViewGoneBeforeTheAnswerHearsNothing) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(WebViewTest, ThePicturesShapeIsKeptInsideThePanelUnderTheTitle) {
+    struct Case {
+        const char* name;
+        Size view;
+        int w, h;
+        bool jpeg;
+        bool titled;
+        Rect want;
+    } cases[] = {
+        // 600 x 100 less a title band of 32 and an inset of 4: 592 x 60 for the picture.
+        {"row", {600, 100}, 200, 100, false, true, Rect(240, 4, 120, 60)},
+        // Wider than tall: the width limits it.
+        {"tile", {140, 140}, 264, 66, true, false, Rect(4, 53.5f, 132, 33)},
+        // Taller: 632 x 820 under the title; the height limits it.
+        {"page", {640, 860}, 320, 430, false, true, Rect(14.8837f, 4, 610.2326f, 820)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setContentSize(c.view);
+        serve(std::string(c.name) + ".img", pictureBytes(c.w, c.h, c.jpeg));
+        servePage(c.name, c.titled ? c.name : "", std::string(c.name) + ".img");
+        loadAndSettle("/made/" + std::string(c.name));
+        EXPECT_EQ(view->getPictureUrl(), url("/made/" + std::string(c.name) + ".img"));
+        Rect r = view->getPictureRect();
+        EXPECT_NEAR(r.origin.x, c.want.origin.x, 0.01f);
+        EXPECT_NEAR(r.origin.y, c.want.origin.y, 0.01f);
+        EXPECT_NEAR(r.size.width, c.want.size.width, 0.01f);
+        EXPECT_NEAR(r.size.height, c.want.size.height, 0.01f);
+        EXPECT_NEAR(r.size.width / r.size.height, static_cast<float>(c.w) / static_cast<float>(c.h), 0.01f);
+    }
+    // The picture is under the page's link: a tap on it follows the link.
+    calls.clear();
+    tap(Vec2(320, 480) - Vec2(320, 430) + view->getPictureRect().origin + Vec2(10, 10));
+    EXPECT_EQ(calls.front(), "start " + url("/ad/next.html"));
+}
+
+TEST_F(WebViewTest, ABadPictureLeavesThePanelWithItsTitle) {
+    std::string png = pictureBytes(10, 10);
+    std::string huge = png.substr(0, 16) + std::string("\x00\x00\x13\x88\x00\x00\x13\x88", 8) + png.substr(24);
+    std::string corrupt = png.substr(0, 33) + std::string(64, '\x5a');
+    struct Case {
+        const char* name;
+        std::string body;  // empty: the picture is not on the server
+        const char* logged;
+    } cases[] = {
+        {"missing", "", "status 404"},
+        {"html", "<html>not a picture</html>", "not a PNG or JPEG picture"},
+        {"huge", huge, "5000 x 5000 pixels is over the cap"},
+        {"corrupt", corrupt, "cannot be decoded"},
+        {"heavy", png + std::string(kMaxWebPictureBytes, '\0'), "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.body.empty()) serve(std::string(c.name) + ".img", c.body);
+        servePage(c.name, "Still here", std::string(c.name) + ".img");
+        log::Capture log;
+        loadAndSettle("/made/" + std::string(c.name));
+        EXPECT_EQ(calls.back(), "finish " + url("/made/" + std::string(c.name)));
+        EXPECT_EQ(view->getTitle(), "Still here");
+        EXPECT_FALSE(view->getPictureUrl().empty());
+        EXPECT_EQ(view->getPictureRect().size.width, 0);
+        EXPECT_TRUE(log.contains("WebView: picture " + url("/made/" + std::string(c.name) + ".img") +
+                                 " not shown: " + c.logged));
+    }
+}
+
+TEST_F(WebViewTest, APictureOfAnEarlierPageIsDropped) {
+    serve("old.img", pictureBytes(20, 20));
+    servePage("old", "Old", "old.img");
+    serve("new", "<title>New</title>");
+    view->loadURL(url("/made/old"));
+    settle();
+    view->loadURL(url("/made/new"));  // before the old page's picture is in
+    settle();
+    settle();
+    EXPECT_EQ(view->getTitle(), "New");
+    EXPECT_EQ(view->getPictureUrl(), "");
+    EXPECT_EQ(view->getPictureRect().size.width, 0);
+    // A page with a picture, then one without: the old picture goes.
+    loadAndSettle("/made/old");
+    EXPECT_GT(view->getPictureRect().size.width, 0);
+    loadAndSettle("/made/new");
+    EXPECT_EQ(view->getPictureRect().size.width, 0);
+}
+
+TEST(HtmlPage, ReadsTheFirstOfEachFromHostileMarkup) {
+    struct Case {
+        const char* html;
+        const char* title;
+        const char* link;
+        const char* picture;
+    } cases[] = {
+        {"<title>T</title><a href=a.html><img src=p.png>", "T", "http://h/d/a.html", "http://h/d/p.png"},
+        {"<IMG SRCSET='x 2x' data-src=d.png SRC = 'q.png' ><img src=r.png>", "", "", "http://h/d/q.png"},
+        {"<!-- <title>no</title><a href=c><img src=c> --><img src=b.png>", "", "", "http://h/d/b.png"},
+        {"<script>s = \"<img src='s.png'><a href=s>\";</script><img src=\"/r.png\">", "", "", "http://h/r.png"},
+        {"<style>a{}<img src=s.png></style><img alt=\"a>b\" src=\"&amp;q.png\">", "", "", "http://h/d/&q.png"},
+        {"1 < 2 <a href=x>x</a> <'<img src=z.png>", "", "http://h/d/x", "http://h/d/z.png"},
+        {"<img src=\"cut.png", "", "", ""},
+        {"<img src>< img src=a><imgx src=b><img src=''>", "", "", ""},
+        {"<title>open to the end", "open to the end", "", ""},
+        {"<a href=\"javascript:x\"><img src=\"data:image/png;base64,AAA\">", "", "javascript:x",
+         "data:image/png;base64,AAA"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        HtmlPage page = readHtmlPage(c.html, "http://h/d/index.html");
+        EXPECT_EQ(page.title, c.title) << c.html;
+        EXPECT_EQ(page.firstLink, c.link) << c.html;
+        EXPECT_EQ(page.firstPicture, c.picture) << c.html;
+    }
+}
+
+TEST(WebPicture, SizeFromTheHeaderOnly) {
+    const std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x02\x80\x00\x00\x00\x74", 24);
+    // SOI, an APP0 segment of 4 bytes, then a baseline frame header of 300 x 200.
+    const std::string jpeg(
+        "\xff\xd8\xff\xe0\x00\x04"
+        "ab\xff\xff\xc0\x00\x11\x08\x00\xc8\x01\x2c",
+        18);
+    auto size = readPictureSize(png);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 640);
+    EXPECT_EQ(size->height, 116);
+    size = readPictureSize(jpeg);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 300);
+    EXPECT_EQ(size->height, 200);
+    for (size_t cut : {0, 2, 10, 17}) EXPECT_FALSE(readPictureSize(jpeg.substr(0, cut))) << "jpeg cut at " << cut;
+    for (size_t cut : {8, 20, 23}) EXPECT_FALSE(readPictureSize(png.substr(0, cut))) << "png cut at " << cut;
+    EXPECT_FALSE(readPictureSize("GIF89a\x01\x00\x01\x00"));
+    EXPECT_FALSE(readPictureSize(std::string("\xff\xd8\xff\xda\x00\x02", 6))) << "scan data before any frame";
+}
+
 TEST(HtmlPage, LinksResolveAgainstThePage) {
     struct Case {
         const char* link;
@@ -165,6 +356,9 @@ TEST(HtmlPage, LinksResolveAgainstThePage) {
         {"/top", "http://h/ad/index.html", "http://h/top"},
         {"//cdn/x", "https://h/a", "https://cdn/x"},
         {"market://details?id=1", "http://h/a", "market://details?id=1"},
+        {"javascript:void(0)", "http://h/a", "javascript:void(0)"},
+        {"tel:+100", "http://h/a", "tel:+100"},
+        {"a/b:c", "http://h/d/", "http://h/d/a/b:c"},
         {"x", "http://h", "http://h/x"},
         {"", "http://h/a", ""},
     };

@@ -1,13 +1,15 @@
 // The desktop's own Java side (java/), started as the game starts it, without
 // opening anything on the desktop: device facts from its settings, the tablet
 // shape, notifications listed, cancelled and delivered at game time, shares
-// written to a file, and web pages limited to http and https.
+// written to a file, web pages limited to http and https, and the apps whose
+// URL schemes it reports installed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -240,6 +242,22 @@ TEST(DesktopJavaSide, ShareWritesWhatWouldBeSharedAndOpensOnlyWebLinks) {
     EXPECT_TRUE(log.contains("would open https://www.example.test/page"));
     EXPECT_TRUE(log.contains("not a web address, not opened: file:///etc/passwd"));
     EXPECT_TRUE(log.contains("not a web address, not opened: javascript:alert(1)"));
+}
+
+// scripts/sibling-app writes the stand-in's entry into the game's data
+// folder, which the Java side searches before the user's own lists.
+TEST(DesktopJavaSide, AnAppInstalledInTheGamesDataFolderHandlesItsScheme) {
+    const std::string install = "bash " HEARTLINE_SOURCE_DIR "/scripts/sibling-app install --data-dir " +
+                                kWritable.string() + " velmorandi >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    {
+        std::ofstream list(kWritable / "applications" / "mimeapps.list", std::ios::app);
+        list << "x-scheme-handler/nohandler= ; \n";
+    }
+    EXPECT_TRUE(bridge()->isAppInstalled("velmorandi://"));
+    EXPECT_TRUE(bridge()->isAppInstalled("Velmorandi:"));
+    EXPECT_FALSE(bridge()->isAppInstalled("moonpost://")) << "only the app installed";
+    EXPECT_FALSE(bridge()->isAppInstalled("nohandler://")) << "an entry that names no desktop file";
 }
 
 TEST(DesktopJavaSide, AnUnsafeSchemeIsNeverInstalled) {

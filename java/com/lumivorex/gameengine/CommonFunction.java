@@ -119,7 +119,11 @@ public final class CommonFunction {
 
     // A desktop entry is named for x-scheme-handler/<scheme> in one of the
     // lists xdg-mime consults: mimeapps.list (user and system) and the
-    // applications' mimeinfo.cache and defaults.list.
+    // applications' mimeinfo.cache and defaults.list. The game's own data
+    // folder (heartline.writableDir) is one more XDG data folder, searched
+    // before the others: scripts/sibling-app installs the stand-ins of the maker's other
+    // apps there, without touching the user's own lists; the game's opener
+    // is given the same folder.
     private static boolean hasSchemeHandler(String scheme) {
         String key = "x-scheme-handler/" + scheme + "=";
         List<Path> lists = new ArrayList<>();
@@ -129,6 +133,7 @@ public final class CommonFunction {
         lists.add(Paths.get(configHome, "mimeapps.list"));
         for (String dir : envOr("XDG_CONFIG_DIRS", "/etc/xdg").split(":")) lists.add(Paths.get(dir, "mimeapps.list"));
         List<String> dataDirs = new ArrayList<>();
+        dataDirs.add(setting("writableDir", "."));
         dataDirs.add(dataHome);
         dataDirs.addAll(Arrays.asList(envOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")));
         for (String dir : dataDirs) {

@@ -1,0 +1,37 @@
+// The picture of a web page as the web view stand-in takes it from the
+// network: only PNG and JPEG, within caps on bytes and pixels that are checked
+// from the picture's header before anything is decoded (a few kilobytes can
+// otherwise ask the decoder for gigabytes), then decoded as the engine decodes
+// its own pictures.
+//
+//   std::string problem;
+//   eng::Texture* t = eng::decodeWebPicture(response.body, problem);  // autoreleased
+//   if (!t) log::info("no picture: %s", problem.c_str());
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Texture;
+
+constexpr size_t kMaxWebPictureBytes = 4 * 1024 * 1024;
+constexpr int kMaxWebPictureSide = 4096;
+constexpr long kMaxWebPicturePixels = 2048L * 2048L;
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Width and height as a PNG or JPEG header gives them; nullopt when the bytes
+// are neither, or the header is cut off before the size.
+std::optional<PictureSize> readPictureSize(std::string_view bytes);
+
+// The decoded picture, or null with the reason in problem.
+Texture* decodeWebPicture(std::string_view bytes, std::string& problem);
+
+}  // namespace eng
