@@ -14,6 +14,7 @@
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
 #include "platform/jni_desktop.h"
+#include "screens/home/sibling_app.h"
 #include "plugins/review_desktop_controls.h"
 #include "storage/readable_value.h"
 #include "tools/map_tool.h"
@@ -35,7 +36,7 @@ namespace {
 // at the same folder, so that xdg-open finds the app there too.
 void registerSiblingApps(const std::string& dataDir) {
     eng::Device& device = eng::Device::instance();
-    device.registerAppScheme("velmorandi");
+    device.registerAppScheme(kSiblingAppScheme);
     std::error_code error;
     std::string own = std::filesystem::absolute(dataDir, error).string();
     const char* dirs = std::getenv("XDG_DATA_DIRS");

@@ -23,7 +23,8 @@
 namespace config {
 
 struct DeploymentValues {
-    // Promotion server: host[:port] of the login, and of every other path.
+    // Promotion server: host[:port] of the login and of the pages opened over
+    // https, and of every other (plain http) path.
     std::string promotionLoginHost;
     std::string promotionHost;
     // Domain names that the web-view ad slots keep inside the slot.

@@ -2,6 +2,7 @@
 // of tiles, and below them, in a list, the reminder switch and the banner of
 // the maker's sibling app.
 #include "screens/home/game_scene.h"
+#include "screens/home/sibling_app.h"
 
 #include "ads/ads_manager.h"
 #include "config/configuration.h"
@@ -29,8 +30,6 @@ constexpr int kShareDescriptions = 7;
 constexpr const char* kPushOn = "other/btn_push_on.png";
 constexpr const char* kPushOff = "other/btn_push_off.png";
 constexpr const char* kLine = "other/line.jpg";
-constexpr const char* kSiblingScheme = "velmorandi://";
-constexpr const char* kSiblingRedirect = "/r/velmor/a/";
 
 SmartButton* tile(eng::Node* parent, const std::string& picture, eng::Vec2 at, eng::ui::Widget::ClickCallback onClick) {
     SmartButton* button = nodes::button(picture, "", std::move(onClick));
@@ -145,12 +144,13 @@ void GameScene::fbBtnCallback(eng::Ref*) {
 }
 
 void GameScene::vmBtnCallback(eng::Ref*) {
-    if (CommonFunction::getInstance()->isAppInstalled(kSiblingScheme)) {
-        eng::Device::instance().openUrl(kSiblingScheme);
+    if (CommonFunction::getInstance()->isAppInstalled(kSiblingAppUrl)) {
+        eng::Device::instance().openUrl(kSiblingAppUrl);
         return;
     }
-    const std::string& host = config::Configuration::instance().values().promotionHost;
-    eng::Device::instance().openUrl("https://" + host + kSiblingRedirect);
+    // An https page: the promotion server's secure host.
+    const std::string& host = config::Configuration::instance().values().promotionLoginHost;
+    eng::Device::instance().openUrl("https://" + host + kSiblingAppRedirect);
 }
 
 void GameScene::pushBtnCallback(eng::Ref*) {

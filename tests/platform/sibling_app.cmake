@@ -33,4 +33,4 @@ function(tap_banner name install expected unexpected)
 endfunction()
 
 tap_banner(installed ON "Device: would open velmorandi://" "/r/velmor/a/")
-tap_banner(not_installed OFF "Device: would open https://127.0.0.1:8080/r/velmor/a/" "would open velmorandi")
+tap_banner(not_installed OFF "Device: would open https://127.0.0.1:8081/r/velmor/a/" "would open velmorandi")
