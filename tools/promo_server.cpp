@@ -240,9 +240,12 @@ void PromoServer::install(httplib::Server& server, bool secure) {
                 res.status = 500;
                 res.set_content("server error\n", "text/plain");
                 break;
-            case Fault::Garbage:
-                res.set_content(std::string("\x89\x01<html>{\"USERID\":\x00\xff garbage", 30), "application/json");
+            case Fault::Garbage: {
+                // Sized by the array: the bytes hold a NUL, which ends a C string early.
+                static constexpr char kGarbage[] = "\x89\x01<html>{\"USERID\":\x00\xff garbage";
+                res.set_content(std::string(kGarbage, sizeof kGarbage - 1), "application/json");
                 break;
+            }
             case Fault::Oversize:
                 res.set_content(std::string(options_.oversizeBytes, 'x'), "application/octet-stream");
                 break;
