@@ -111,7 +111,9 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         "-Xrs",
         "-Xmx64m",
         "-XX:+UseSerialGC",
-        "-XX:TieredStopAtLevel=1",
+        // The Java side answers a few calls a minute: interpreting them costs
+        // nothing to see, and the VM then needs neither compilers nor their code.
+        "-Xint",
         "-Djava.awt.headless=true",
         property("packageName", settings.packageName),
         property("packageVersion", settings.packageVersion),

@@ -33,7 +33,8 @@ void captureScreen(std::function<void(bool ok, const std::string& path)> done, c
         !filename.empty() && filename.front() == '/' ? filename : FileUtils::instance().writablePath() + filename;
     Director::instance().runAfterNextDraw([done = std::move(done), path] {
         Renderer* renderer = Director::instance().getRenderer();
-        SDL_Surface* pixels = renderer ? renderer->readPixels() : nullptr;
+        // Read in the byte order the PNG writer takes, which then makes no copy of its own.
+        SDL_Surface* pixels = renderer ? renderer->readPixels(SDL_PIXELFORMAT_RGBA32) : nullptr;
         bool ok = savePng(pixels, path);
         if (pixels) SDL_FreeSurface(pixels);
         if (!ok) log::warning("Screen capture to %s failed", path.c_str());

@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/stats_overlay.h"
+#include "engine/scene/texture.h"
 #include "engine/scene/transition.h"
 
 #include <algorithm>
@@ -135,6 +136,7 @@ void Director::swapToNextScene() {
         if (!isOnStack(old.get())) old->cleanup();
     }
     running_ = next;
+    sceneLeft_ = sceneLeft_ || old;
     if (!running_) return;
     if (!running_->isRunning()) {
         running_->onEnter();
@@ -157,6 +159,10 @@ void Director::mainLoop(float dt) {
     drawScene();
     ++frames_;
     AutoreleasePool::instance().clear();
+    // Pictures only a closed screen drew would otherwise stay in memory for
+    // good; a screen that comes back loads them again.
+    TextureCache::instance().trimUnused(sceneLeft_);
+    sceneLeft_ = false;
 }
 
 void Director::drawScene() {

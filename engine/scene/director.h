@@ -122,6 +122,7 @@ private:
     bool displayStats_ = false;
     bool endRequested_ = false;
     bool lastFrameDrawn_ = false;
+    bool sceneLeft_ = false;  // a scene left the screen this frame: its pictures may be unused now
     float delta_ = 0;
     uint64_t frames_ = 0;
     float smoothedDelta_ = 1.0f / 60;

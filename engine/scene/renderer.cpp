@@ -23,6 +23,8 @@ Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* softwareTarget)
     if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
     frame_ = {static_cast<float>(w), static_cast<float>(h)};
     if (sdl_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -355,12 +357,12 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, clipPixels(r) ? &r : nullptr);
 }
 
-SDL_Surface* Renderer::readPixels() const {
+SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat);
     if (!surface) return nullptr;
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(sdl_, nullptr, pixelFormat, surface->pixels, surface->pitch) != 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }

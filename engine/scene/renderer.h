@@ -23,6 +23,7 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 
+#include <SDL_pixels.h>
 #include <SDL_rect.h>
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
 
     SDL_Renderer* sdl() const { return sdl_; }
     uint64_t id() const { return id_; }
+    // SDL's software renderer, whose textures are plain surfaces in memory.
+    bool isSoftware() const { return software_; }
 
     // Pixels per design unit, the design point at the bottom-left pixel, frame size in pixels.
     void setMapping(float scale, Vec2 origin, Size framePixels);
@@ -81,8 +84,8 @@ public:
 
     // Design rectangle to pixel rectangle (x, y of the top-left pixel corner, w, h).
     Rect toPixels(const Rect& worldRect) const;
-    // A copy of what has been drawn (ARGB8888); the caller frees it.
-    SDL_Surface* readPixels() const;
+    // A copy of what has been drawn, in the given layout; the caller frees it.
+    SDL_Surface* readPixels(uint32_t pixelFormat = SDL_PIXELFORMAT_ARGB8888) const;
 
     const DrawCounts& drawCounts() const { return counts_; }
 
@@ -116,6 +119,7 @@ private:
     SDL_Renderer* sdl_;
     SDL_Surface* softwareTarget_;
     uint64_t id_;
+    bool software_ = false;
     float scale_ = 1;
     Vec2 origin_;
     Size frame_;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <unordered_set>
@@ -66,8 +67,9 @@ void Texture::findOpacity() {
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    if (gpu_) SDL_DestroyTexture(gpu_);
+    // A surface over the texture's pixels does not free them.
     SDL_FreeSurface(surface_);
+    if (gpu_) SDL_DestroyTexture(gpu_);
 }
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
@@ -97,8 +99,9 @@ Texture* Texture::createFromSurface(SDL_Surface* surface) {
 
 SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
     if (gpu_ && gpuOwner_ == renderer.id()) return gpu_;
-    if (gpu_) SDL_DestroyTexture(gpu_);
-    gpu_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
+    dropRendererCopy();
+    gpu_ = renderer.isSoftware() ? shareWithSoftwareRenderer(renderer) : nullptr;
+    if (!gpu_) gpu_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
     gpuOwner_ = renderer.id();
     if (gpu_) {
         SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
@@ -109,13 +112,54 @@ SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
     return gpu_;
 }
 
+SDL_Texture* Texture::shareWithSoftwareRenderer(Renderer& renderer) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    // A streaming texture of the software renderer lends out its surface's
+    // pixels for good (locking copies nothing), and draws exactly as a static
+    // one of a format with alpha.
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!texture) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* view = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        if (view) {
+            const auto* from = static_cast<const uint8_t*>(surface_->pixels);
+            auto* to = static_cast<uint8_t*>(pixels);
+            for (int y = 0; y < height_; ++y) std::memcpy(to + y * pitch, from + y * surface_->pitch, width_ * 4);
+        }
+        SDL_UnlockTexture(texture);
+    }
+    if (!view) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_FreeSurface(surface_);
+    surface_ = view;
+    pixelsInGpu_ = true;
+    return texture;
+}
+
+void Texture::dropRendererCopy() {
+    if (!gpu_) return;
+    if (pixelsInGpu_) {
+        // The pixels outlive the renderer: take them back (none when memory ran out).
+        SDL_Surface* own = SDL_ConvertSurface(surface_, surface_->format, 0);
+        if (!own) log::error("Texture: no memory to keep a %dx%d picture", width_, height_);
+        SDL_FreeSurface(surface_);
+        surface_ = own;
+        pixelsInGpu_ = false;
+    }
+    SDL_DestroyTexture(gpu_);
+    gpu_ = nullptr;
+    gpuOwner_ = 0;
+}
+
 void Texture::forgetRenderer(uint64_t rendererId) {
     for (Texture* t : liveTextures())
-        if (t->gpu_ && t->gpuOwner_ == rendererId) {
-            SDL_DestroyTexture(t->gpu_);
-            t->gpu_ = nullptr;
-            t->gpuOwner_ = 0;
-        }
+        if (t->gpu_ && t->gpuOwner_ == rendererId) t->dropRendererCopy();
 }
 
 TextureCache& TextureCache::instance() {
@@ -145,19 +189,42 @@ Texture* TextureCache::addImage(const std::string& file) {
         log::warning("Picture not found: %s", file.c_str());
         return nullptr;
     }
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        it->second.lastAsked = ++asks_;
+        return it->second.texture.get();
+    }
     Texture* texture = Texture::createFromFile(path);
     if (!texture) {
         resolved_.erase(file);  // it may be mended, or gone, by the next time
         log::warning("Picture cannot be decoded: %s (%s)", file.c_str(), IMG_GetError());
         return nullptr;
     }
-    textures_.emplace(path, RefPtr<Texture>(texture));
+    textures_.emplace(path, Entry{RefPtr<Texture>(texture), ++asks_});
+    loadedSinceTrim_ = true;
     return texture;
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.texture->referenceCount() == 1; });
+}
+
+void TextureCache::trimUnused(bool evenWithoutLoads) {
+    if (!loadedSinceTrim_ && !evenWithoutLoads) return;
+    loadedSinceTrim_ = false;
+    std::vector<std::pair<uint64_t, std::string>> unused;  // last asked, path
+    size_t bytes = 0;
+    for (const auto& [path, entry] : textures_)
+        if (entry.texture->referenceCount() == 1) {
+            unused.emplace_back(entry.lastAsked, path);
+            bytes += static_cast<size_t>(entry.texture->getPixelsWide()) * entry.texture->getPixelsHigh() * 4;
+        }
+    std::sort(unused.begin(), unused.end());
+    for (const auto& [lastAsked, path] : unused) {
+        if (bytes <= kUnusedBudgetBytes) break;
+        auto it = textures_.find(path);
+        bytes -= static_cast<size_t>(it->second.texture->getPixelsWide()) * it->second.texture->getPixelsHigh() * 4;
+        textures_.erase(it);
+    }
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }

@@ -1,6 +1,8 @@
 // Pictures in memory. A Texture keeps its pixels as an SDL surface and makes
 // the renderer's copy when first drawn, so pictures load (and know their size)
-// before any renderer exists. The cache shares textures by full path. Whether
+// before any renderer exists. SDL's software renderer keeps a texture as a
+// surface of its own: there the texture's pixels become the picture's, so
+// that each picture is held once. The cache shares textures by full path. Whether
 // a picture is opaque, or one opaque colour, is found once as it loads: the
 // renderer leaves out what an opaque picture hides and fills a one-colour one.
 //
@@ -39,6 +41,7 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     const std::string& getPath() const { return path_; }
+    // The pixels; null only when memory ran out as a renderer went away.
     SDL_Surface* surface() const { return surface_; }
     // Told apart from every other texture made in this process, even one at the same address.
     uint64_t serial() const { return serial_; }
@@ -56,8 +59,13 @@ public:
 private:
     explicit Texture(SDL_Surface* ownedSurface);
     void findOpacity();
+    // A software renderer's texture holding the pixels, which surface_ then only points at.
+    SDL_Texture* shareWithSoftwareRenderer(Renderer& renderer);
+    // Destroys the renderer's copy; pixels it held are copied back first.
+    void dropRendererCopy();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* gpu_ = nullptr;
+    bool pixelsInGpu_ = false;  // surface_ points into gpu_'s pixels
     uint64_t gpuOwner_ = 0;
     int width_ = 0, height_ = 0;
     uint64_t serial_ = 0;
@@ -75,6 +83,12 @@ public:
     Texture* addImage(const std::string& file);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
+    // Once pictures were loaded since the last call (or when asked to), drops
+    // the least recently asked-for textures nobody else holds, down to a
+    // budget of unused pixels. The director calls it after each frame, when
+    // every node that draws a texture holds it.
+    void trimUnused(bool evenWithoutLoads = false);
+    static constexpr size_t kUnusedBudgetBytes = 2u << 20;  // a few pictures: a screen opened again soon loads less
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
@@ -82,7 +96,13 @@ private:
     // The full path of a picture name, from the cache while the search paths are unchanged.
     std::string resolve(const std::string& file);
 
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    struct Entry {
+        RefPtr<Texture> texture;
+        uint64_t lastAsked = 0;
+    };
+    std::unordered_map<std::string, Entry> textures_;
+    uint64_t asks_ = 0;
+    bool loadedSinceTrim_ = false;
     std::unordered_map<std::string, std::string> resolved_;  // picture name -> full path
     std::string resolvedRoot_;
     std::vector<std::string> resolvedPaths_;

@@ -23,20 +23,28 @@ bool isFile(const std::string& path) {
 
 }  // namespace
 
+// --- FontFace
+
+FontFace::~FontFace() { TTF_CloseFont(ttf_); }
+
+TTF_Font* FontFace::at(int points) {
+    // A size change empties SDL_ttf's glyph cache; the Fonts keep their own.
+    if (points != points_ && TTF_SetFontSize(ttf_, points) == 0) points_ = points;
+    return ttf_;
+}
+
 // --- Font
 
-Font::Font(TTF_Font* ttf, std::string path, int size)
-    : ttf_(ttf),
+Font::Font(FontFace& face, std::string path, int size)
+    : face_(face),
       path_(std::move(path)),
       size_(size),
-      lineSkip_(static_cast<float>(TTF_FontLineSkip(ttf))),
-      height_(static_cast<float>(TTF_FontHeight(ttf))),
-      ascent_(static_cast<float>(TTF_FontAscent(ttf))) {}
-
-Font::~Font() { TTF_CloseFont(ttf_); }
+      lineSkip_(static_cast<float>(TTF_FontLineSkip(face.at(size)))),
+      height_(static_cast<float>(TTF_FontHeight(face.at(size)))),
+      ascent_(static_cast<float>(TTF_FontAscent(face.at(size)))) {}
 
 std::string Font::family() const {
-    const char* name = TTF_FontFaceFamilyName(ttf_);
+    const char* name = TTF_FontFaceFamilyName(face_.any());
     return name ? name : "";
 }
 
@@ -55,11 +63,11 @@ const Font::Fallback& Font::fallbackFor(char32_t codePoint) {
     if (it != fallbacks_.end()) return it->second;
     Fallback found;
     // Line breaks, blanks and joiners are never drawn; only missing ink falls back.
-    if (codePoint > 0x20 && !TTF_GlyphIsProvided32(ttf_, codePoint)) {
+    if (codePoint > 0x20 && !TTF_GlyphIsProvided32(face_.any(), codePoint)) {
         for (const FontLibrary::FallbackFace& face : FontLibrary::instance().fallbackFaces()) {
             const bool colour = face.bitmapSize > 0;
             Font* other = FontLibrary::instance().fallbackFont(face.path, colour ? face.bitmapSize : size_);
-            if (!other || !TTF_GlyphIsProvided32(other->ttf_, codePoint)) continue;
+            if (!other || !TTF_GlyphIsProvided32(other->face_.any(), codePoint)) continue;
             found = {other, static_cast<float>(size_) / static_cast<float>(other->size_), colour};
             break;
         }
@@ -73,7 +81,7 @@ const GlyphMetrics& Font::glyph(char32_t codePoint) {
     auto it = metrics_.find(codePoint);
     if (it != metrics_.end()) return it->second;
     const Fallback& fallback = fallbackFor(codePoint);
-    TTF_Font* face = fallback.font ? fallback.font->ttf_ : ttf_;
+    TTF_Font* face = fallback.font ? fallback.font->sized() : sized();
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     GlyphMetrics m;
     if (isInvisibleModifier(codePoint)) return metrics_.emplace(codePoint, m).first->second;
@@ -109,7 +117,7 @@ Texture* Font::glyphTexture(char32_t codePoint) {
     auto it = textures_.find(codePoint);
     if (it != textures_.end()) return it->second.get();
     const Fallback& fallback = fallbackFor(codePoint);
-    TTF_Font* face = fallback.font ? fallback.font->ttf_ : ttf_;
+    TTF_Font* face = fallback.font ? fallback.font->sized() : sized();
     RefPtr<Texture> texture;
     SDL_Surface* surface = isInvisibleModifier(codePoint)
                                ? nullptr
@@ -199,9 +207,14 @@ long FontLibrary::faceIndex(const std::string& path) {
 
 std::unique_ptr<Font> FontLibrary::open(const std::string& path, int size) {
     long index = faceIndex(path);
-    TTF_Font* ttf = index >= 0 ? TTF_OpenFontIndex(path.c_str(), size, index) : nullptr;
-    if (!ttf) return nullptr;
-    return std::make_unique<Font>(ttf, path, size);
+    if (index < 0) return nullptr;
+    auto known = openFaces_.find({path, index});
+    if (known == openFaces_.end()) {
+        TTF_Font* ttf = TTF_OpenFontIndex(path.c_str(), size, index);
+        if (!ttf) return nullptr;
+        known = openFaces_.emplace(std::make_pair(path, index), std::make_unique<FontFace>(ttf, size)).first;
+    }
+    return std::make_unique<Font>(*known->second, path, size);
 }
 
 Font* FontLibrary::font(std::string_view file, float size) {
@@ -233,6 +246,7 @@ Font* FontLibrary::fallbackFont(const std::string& path, int points) {
 
 void FontLibrary::clear() {
     fonts_.clear();
+    openFaces_.clear();
     faces_.clear();
     resolved_.clear();
 }

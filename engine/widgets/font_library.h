@@ -1,6 +1,7 @@
 // TrueType fonts for labels: one Font per file and size, with its glyph
 // metrics and glyph pictures cached, so that laying a label out again only
-// reads tables.
+// reads tables. The Fonts of one file share one opened face, set to the size
+// of the Font that uses it: a CJK face holds about a megabyte of tables.
 //
 //   eng::FontLibrary::instance().addAlias("fonts/Title.otf", "/usr/share/fonts/.../Bold.ttc");
 //   eng::FontLibrary::instance().setDefaultFont("/usr/share/fonts/.../Regular.ttc");
@@ -33,6 +34,24 @@ namespace eng {
 
 class Texture;
 
+// An opened font file, shared by its Fonts of every size.
+class FontFace {
+public:
+    // ttf: opened at that many points.
+    FontFace(TTF_Font* ttf, int points) : ttf_(ttf), points_(points) {}
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    // The face at a size in points, for the next metric or picture asked of it.
+    TTF_Font* at(int points);
+    // For what no size changes: family names, which characters it has.
+    TTF_Font* any() const { return ttf_; }
+
+private:
+    TTF_Font* ttf_;
+    int points_;
+};
+
 struct GlyphMetrics {
     float advance = 0;
     // Left edge of the ink relative to the pen; a glyph picture starts at
@@ -43,8 +62,7 @@ struct GlyphMetrics {
 
 class Font {
 public:
-    Font(TTF_Font* ttf, std::string path, int size);
-    ~Font();
+    Font(FontFace& face, std::string path, int size);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
@@ -75,7 +93,10 @@ private:
     };
     const Fallback& fallbackFor(char32_t codePoint);
 
-    TTF_Font* ttf_;
+    // The shared face at this Font's size.
+    TTF_Font* sized() { return face_.at(size_); }
+
+    FontFace& face_;
     std::string path_;
     int size_;
     float lineSkip_;
@@ -124,6 +145,8 @@ private:
     long faceIndex(const std::string& path);
     std::unique_ptr<Font> open(const std::string& path, int size);
 
+    // Declared before the Fonts that use them, so that they are closed after them.
+    std::map<std::pair<std::string, long>, std::unique_ptr<FontFace>> openFaces_;  // by file and face index
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
     std::vector<FallbackFace> fallbackFaces_;
     std::map<std::string, long, std::less<>> faces_;

@@ -9,7 +9,10 @@
 #include "engine/widgets/font_library.h"
 #include "engine/widgets/label.h"
 
+#include <SDL.h>
+
 #include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -39,6 +42,42 @@ TEST_F(LabelTest, BothScreenFontsOpenTheSimplifiedChineseFace) {
         EXPECT_EQ(font->family(), "Noto Sans CJK SC") << name;
     }
     EXPECT_NE(FontLibrary::instance().resolve(kW3), FontLibrary::instance().resolve(kW6));
+}
+
+TEST_F(LabelTest, SizesOfOneFontFileShareItsFaceAndDrawAsIfOpenedAlone) {
+    struct Glyph {
+        float advance, minX;
+        int w, h;
+        std::vector<uint8_t> alpha;
+    };
+    auto glyphOf = [](Font& font, char32_t c) {
+        Texture* picture = font.glyphTexture(c);
+        Glyph g{font.glyph(c).advance, font.glyph(c).minX, picture->getPixelsWide(), picture->getPixelsHigh(), {}};
+        SDL_Surface* s = picture->surface();
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                g.alpha.push_back(static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]);
+        return g;
+    };
+    FontLibrary& library = FontLibrary::instance();
+    library.clear();
+    Font* alone = library.font(kW3, 23);
+    ASSERT_NE(alone, nullptr);
+    const float lineSkip = alone->lineSkip();
+    const Glyph want = glyphOf(*alone, U'夏');
+    library.clear();
+    Font* small = library.font(kW3, 23);
+    Font* large = library.font(kW3, 40);
+    ASSERT_NE(large, small);
+    EXPECT_EQ(large->glyph(U'明').advance, 40);  // the face is now set to 40
+    EXPECT_EQ(small->lineSkip(), lineSkip);
+    const Glyph got = glyphOf(*small, U'夏');
+    EXPECT_EQ(got.advance, want.advance);
+    EXPECT_EQ(got.minX, want.minX);
+    EXPECT_EQ(got.w, want.w);
+    EXPECT_EQ(got.h, want.h);
+    EXPECT_EQ(got.alpha, want.alpha);
+    EXPECT_GT(glyphOf(*large, U'夏').h, got.h);
 }
 
 TEST_F(LabelTest, LineCountsAtTheWrappingBoundaries) {

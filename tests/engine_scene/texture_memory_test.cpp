@@ -1,0 +1,130 @@
+// What keeps the pictures in memory small: a software renderer's texture
+// holds the picture's pixels instead of a second copy, and the pixels stay
+// when that renderer goes; the cache lets go of pictures nobody draws beyond
+// a small budget, the least recently asked-for first.
+#include "engine_fixture.h"
+
+#include "engine/backend/backend.h"
+#include "engine/scene/capture.h"
+#include "engine/scene/renderer.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
+#include "engine/services/file_utils.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+using namespace eng;
+
+namespace {
+
+class TextureMemoryTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("engine_texture_memory_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        savedPaths_ = FileUtils::instance().searchPaths();
+        FileUtils::instance().addSearchPath(dir_.string(), true);
+        TextureCache::instance().removeAllTextures();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        director().setRenderer(nullptr);
+        TextureCache::instance().removeAllTextures();
+        FileUtils::instance().setSearchPaths(savedPaths_);
+        std::filesystem::remove_all(dir_);
+    }
+    // A square picture file of that side whose pixels all differ; returns its name.
+    std::string picture(const std::string& name, int side) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = 0xFF000000u | (x * 7 + y * 13) % 0xFFFFFFu;
+        EXPECT_TRUE(savePng(s, (dir_ / name).string()));
+        SDL_FreeSurface(s);
+        return name;
+    }
+    static std::vector<Uint32> pixelsOf(SDL_Surface* s) {
+        std::vector<Uint32> out;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + s->w);
+        }
+        return out;
+    }
+
+    std::filesystem::path dir_;
+    std::vector<std::string> savedPaths_;
+};
+
+}  // namespace
+
+TEST_F(TextureMemoryTest, ASoftwareRenderersTextureHoldsThePixelsWhichOutliveIt) {
+    Texture* texture = TextureCache::instance().addImage(picture("grid.png", 16));
+    ASSERT_NE(texture, nullptr);
+    const std::vector<Uint32> loaded = pixelsOf(texture->surface());
+    auto drawOn = [&](Backend& backend) {
+        director().setRenderer(&backend.renderer());
+        director().setFrameSize(backend.frameSize());
+        director().setDesignResolutionSize(16, 16, ResolutionPolicy::FixedWidth);
+        Scene* scene = runScene();
+        Sprite* sprite = Sprite::create("grid.png");
+        sprite->setAnchorPoint({0, 0});
+        scene->addChild(sprite);
+        frames(1);
+        SDL_Surface* shown = backend.renderer().readPixels();
+        std::vector<Uint32> drawn = pixelsOf(shown);
+        SDL_FreeSurface(shown);
+        return drawn;
+    };
+    {
+        std::unique_ptr<Backend> first = createHeadlessBackend({16, 16});
+        ASSERT_TRUE(first && first->renderer().isSoftware());
+        EXPECT_EQ(drawOn(*first), loaded);
+        // One copy: the picture's surface is the texture's.
+        SDL_Texture* copy = texture->sdlTexture(first->renderer());
+        void* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(copy, nullptr, &pixels, &pitch), 0);
+        SDL_UnlockTexture(copy);
+        EXPECT_EQ(pixels, texture->surface()->pixels);
+        director().reset();
+        director().setRenderer(nullptr);
+    }
+    ASSERT_NE(texture->surface(), nullptr);
+    EXPECT_EQ(pixelsOf(texture->surface()), loaded) << "the renderer went, its pixels were taken back";
+    std::unique_ptr<Backend> second = createHeadlessBackend({16, 16});
+    EXPECT_EQ(drawOn(*second), loaded);
+}
+
+TEST_F(TextureMemoryTest, PicturesNobodyDrawsAreLetGoBeyondTheBudgetOldestFirst) {
+    // Each just under a quarter of the budget: five unused are one too many.
+    const int side = 362;
+    static_assert(TextureCache::kUnusedBudgetBytes == 2u << 20);
+    TextureCache& cache = TextureCache::instance();
+    Scene* scene = runScene();
+    Sprite* held = Sprite::create(picture("held.png", side));
+    scene->addChild(held);
+    std::vector<uint64_t> serials;
+    for (int i = 0; i < 5; ++i)
+        serials.push_back(cache.addImage(picture("p" + std::to_string(i) + ".png", side))->serial());
+    cache.addImage("p0.png");  // asked again: now p1 is the oldest
+    frames(1);
+    EXPECT_EQ(cache.size(), 5u) << "held.png and four unused";
+    EXPECT_EQ(cache.addImage("p0.png")->serial(), serials[0]);
+    EXPECT_EQ(cache.addImage("held.png"), held->getTexture());
+    EXPECT_NE(cache.addImage("p1.png")->serial(), serials[1]) << "dropped, and loaded again";
+    frames(1);  // which lets p2 go
+    EXPECT_EQ(cache.size(), 5u);
+    // Nothing loaded since: no trim, unless asked.
+    held->removeFromParent();
+    frames(1);
+    EXPECT_EQ(cache.size(), 5u);
+    cache.trimUnused(true);
+    EXPECT_EQ(cache.size(), 4u);
+}
