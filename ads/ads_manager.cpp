@@ -66,6 +66,10 @@ AdsManager* AdsManager::getInstance() {
 }
 
 AdsManager* AdsManager::recreateForTesting() {
+    // Kept, and reachable, for the callbacks still in flight to it (never
+    // destroyed, so it still holds them when the process ends).
+    static auto* retired = new std::vector<AdsManager*>();
+    if (g_instance) retired->push_back(g_instance);
     g_instance = nullptr;
     return getInstance();
 }
