@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
-#include "app/game_app.h"
-#include "app/splash_scene.h"
+#include "launch/game_app.h"
+#include "launch/splash_scene.h"
 #include "app_fixture.h"
 #include "platform/audio_manager.h"
 #include "storage/data_manager.h"

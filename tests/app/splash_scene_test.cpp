@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
-#include "app/splash_scene.h"
+#include "launch/splash_scene.h"
 #include "app_fixture.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/game_app.h"
+#include "launch/game_app.h"
 #include "engine/scene/director.h"
 #include "engine/services/device.h"
 #include "saved_state_fixture.h"

@@ -5,7 +5,7 @@
 //   heartline map ...              the writers' route map
 //   heartline play ...             the writers' terminal play-through
 //   heartline promo-server ...     the stand-in promotion server
-#include "app/game_app.h"
+#include "launch/game_app.h"
 #include "app/identity.h"
 #include "conversation/content_library.h"
 #include "engine/app/application.h"

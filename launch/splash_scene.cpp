@@ -1,5 +1,5 @@
 // The splash screen and its routing; see splash_scene.h.
-#include "app/splash_scene.h"
+#include "launch/splash_scene.h"
 
 #include "app/game.h"
 #include "engine/actions/instant_actions.h"

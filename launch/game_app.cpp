@@ -1,5 +1,5 @@
 // The application delegate; see game_app.h.
-#include "app/game_app.h"
+#include "launch/game_app.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "config/configuration.h"
 #include "app/game.h"
 #include "app/reminders.h"
-#include "app/splash_scene.h"
+#include "launch/splash_scene.h"
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
 #include "platform/audio_manager.h"
