@@ -101,7 +101,18 @@ std::optional<std::string> FileUtils::readLocalFile(const std::string& path) con
     return readWhole<std::string>(path);
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+// Kept absolute: a picture or file named by its full path is looked up as it
+// stands, while a relative name goes through the search paths, which do not
+// hold the working directory.
+void FileUtils::setWritablePath(const std::string& dir) {
+    if (dir.empty()) {
+        writablePath_.clear();
+        return;
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(dir, ec);
+    writablePath_ = withSlash(ec ? dir : absolute.lexically_normal().string());
+}
 
 std::string FileUtils::writablePath() const {
     std::string dir = writablePath_.empty() ? defaultWritablePath(dataFolderName_) : writablePath_;

@@ -40,8 +40,10 @@ public:
     std::optional<std::string> readLocalFile(const std::string& path) const;
     std::optional<std::vector<uint8_t>> readBytes(std::string_view name) const;
 
-    // The writable directory, created on first use; ends with '/'. Without a
-    // path set, it is the application's data folder under the XDG data home.
+    // The writable directory, created on first use; absolute (a relative one
+    // is taken from the working directory when set) and ending with '/'.
+    // Without a path set, it is the application's data folder under the XDG
+    // data home.
     void setWritablePath(const std::string& dir);
     // The application's data-folder name, registered at start (default "app").
     void setDataFolderName(const std::string& name) { dataFolderName_ = name; }

@@ -87,6 +87,24 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndWritesReplaceWholeFiles) {
     files.setWritablePath("");
 }
 
+// A relative data folder (--data-dir data) is taken from the working
+// directory once: what the game writes there and names by its full path (the
+// house ad's picture) is found again, though the working directory is no
+// search path.
+TEST_F(FileUtilsTest, ARelativeWritablePathIsKeptAbsolute) {
+    const fs::path before = fs::current_path();
+    fs::create_directories(root / "cwd");
+    fs::current_path(root / "cwd");
+    files.setWritablePath("./data/../saves");
+    fs::current_path(before);
+    EXPECT_EQ(files.writablePath(), (root / "cwd/saves/").string());
+    const std::string picture = files.writablePath() + "houseads.png";
+    ASSERT_TRUE(files.writeFile(picture, "png"));
+    EXPECT_TRUE(files.isFileExist(picture));
+    EXPECT_EQ(files.fullPathForFilename(picture), picture);
+    files.setWritablePath("");
+}
+
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string previous = old ? old : "";
