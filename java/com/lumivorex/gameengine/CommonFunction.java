@@ -202,8 +202,12 @@ public final class CommonFunction {
     }
 
     private static final Map<String, Pending> PENDING = new TreeMap<>();
-    private static final DateTimeFormatter TIME =
-            DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss").withZone(ZoneId.systemDefault());
+    // Made on first use: java.time's set-up is slow in an interpreting VM, and
+    // the class loads while the game waits for its first frame.
+    private static final class Time {
+        static final DateTimeFormatter FORMAT =
+                DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss").withZone(ZoneId.systemDefault());
+    }
 
     // The game's clock, from the native side: its now in epoch seconds; the
     // moment the timer waits for (the earliest due time, infinity for none),
@@ -219,7 +223,14 @@ public final class CommonFunction {
     private static final long LOADED_MILLIS = System.currentTimeMillis();
 
     static {
-        Thread t = new Thread(CommonFunction::deliverWhenDue, "heartline-notifications");
+        // A class, not a lambda: the VM's first lambda sets up its whole
+        // lambda machinery, which costs tens of milliseconds of the start.
+        Thread t = new Thread(new Runnable() {
+            @Override
+            public void run() {
+                deliverWhenDue();
+            }
+        }, "heartline-notifications");
         t.setDaemon(true);
         t.start();
     }
@@ -376,7 +387,7 @@ public final class CommonFunction {
             PENDING.entrySet().stream()
                     .sorted((a, b) -> Double.compare(a.getValue().dueSeconds, b.getValue().dueSeconds))
                     .forEach(e -> lines.add(e.getKey() + " at "
-                            + TIME.format(Instant.ofEpochMilli(Math.round(e.getValue().dueSeconds * 1000)))
+                            + Time.FORMAT.format(Instant.ofEpochMilli(Math.round(e.getValue().dueSeconds * 1000)))
                             + ": " + e.getValue().text));
         }
         return lines.isEmpty() ? "no notifications scheduled" : lines.size() + " scheduled: " + String.join(" | ", lines);
@@ -529,15 +540,18 @@ public final class CommonFunction {
 
     // Native callbacks of the video, one after another on one thread, in the
     // order the events happened, never on the caller's stack.
-    private static final java.util.concurrent.ExecutorService VIDEO_EVENTS =
-            java.util.concurrent.Executors.newSingleThreadExecutor(r -> {
-                Thread t = new Thread(r, "heartline-video-events");
-                t.setDaemon(true);
-                return t;
-            });
+    // Made on the first video event, not while the class loads at start.
+    private static final class VideoEvents {
+        static final java.util.concurrent.ExecutorService EXECUTOR =
+                java.util.concurrent.Executors.newSingleThreadExecutor(r -> {
+                    Thread t = new Thread(r, "heartline-video-events");
+                    t.setDaemon(true);
+                    return t;
+                });
+    }
 
     private static void videoEvent(Runnable callback) {
-        VIDEO_EVENTS.execute(() -> {
+        VideoEvents.EXECUTOR.execute(() -> {
             try {
                 callback.run();
             } catch (UnsatisfiedLinkError e) {
