@@ -6,28 +6,36 @@
 //   heartline play ...             the writers' terminal play-through
 //   heartline promo-server ...     the stand-in promotion server
 #include "launch/game_app.h"
+
 #include "app/identity.h"
 #include "conversation/content_library.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/driver/script_driver.h"
+#include "engine/scene/texture.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
+#include "engine/widgets/font_library.h"
+#include "launch/splash_scene.h"
 #include "platform/jni_desktop.h"
-#include "screens/home/sibling_app.h"
 #include "plugins/review_desktop_controls.h"
+#include "screens/home/sibling_app.h"
 #include "storage/readable_value.h"
 #include "tools/map_tool.h"
 #include "tools/play_tool.h"
 #include "tools/promo_server.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
+#include "ui/fonts.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 namespace {
+
+// The size of the first texts drawn (the ad views' captions).
+constexpr float kFirstTextSize = 24;
 
 // The maker's sibling app, which the other tab's banner opens when it is
 // installed: on the desktop only the app schemes registered here are opened.
@@ -66,6 +74,11 @@ public:
         // Each problem is logged with its file and field.
         eng::FileUtils::instance().addSearchPath("content");
         if (!loadGameContent().empty()) return false;
+        // The splash picture is decoded and the text face opened while the VM
+        // starts, not after the game's first Java call has waited for it.
+        eng::FileUtils::instance().addSearchPath("artworks");
+        eng::TextureCache::instance().addImage(SplashScene::kPicture);
+        eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
         plugin::installReviewDesktopControls();
         eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
         return GameApp::applicationDidFinishLaunching();

@@ -25,7 +25,7 @@ bool SplashScene::init() {
     if (!eng::Layer::init()) return false;
     const bool firstTime = DataManager::getInstance()->loadData(keys::isFirstTime(), keys::kIsFirstTimeDefault, true);
     auto* route = eng::CallFunc::create(firstTime ? &SplashScene::gotoOpening : &SplashScene::gotoTitle);
-    auto* splash = eng::Sprite::create("splash.png");
+    auto* splash = eng::Sprite::create(kPicture);
     splash->setPosition(Game::SCREEN_CENTER);
     addChild(splash);
     runAction(eng::Sequence::create(eng::DelayTime::create(kShowSeconds), route));

@@ -11,6 +11,7 @@ class SplashScene : public eng::Layer {
 public:
     static constexpr float kShowSeconds = 3.0f;
     static constexpr float kFadeSeconds = 0.3f;
+    static constexpr const char* kPicture = "splash.png";
 
     static eng::Scene* scene();
     // Null when the layer cannot be built.
