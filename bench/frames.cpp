@@ -12,18 +12,15 @@
 
 #include "app/game.h"
 #include "conversation/content_library.h"
-#include "conversation/message_manager.h"
 #include "engine/backend/backend.h"
 #include "engine/base/ref.h"
 #include "engine/scene/director.h"
 #include "engine/scene/renderer.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/texture.h"
 #include "engine/services/file_utils.h"
 #include "screens/home/game_scene.h"
 #include "screens/talk/talk_layer.h"
-#include "storage/data_manager.h"
-#include "storage/saved_keys.h"
+#include "bench_hub.h"
 #include "bench_world.h"
 
 namespace {
@@ -62,29 +59,10 @@ GameScene* quietHub() {
     eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
     loadGameContent(HEARTLINE_SOURCE_DIR "/content");
     eng::Director::instance().setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);
-    Game* game = Game::getInstance();
+    Game::getInstance();  // its start-up takes the screen metrics set next from the director
     const eng::Size visible = eng::Director::instance().getVisibleSize();
     Game::setScreenMetrics({0, 0}, {visible.width, visible.height}, {visible.width, visible.height});
-    game->gender = "M";
-    DataManager& data = *DataManager::getInstance();
-    data.saveData(keys::isFirstTime(), false, true);
-    data.saveData(keys::firstPlayTime("M"), std::to_string(kNow - 8 * 3600), true);
-    data.saveData(keys::canShow(), true, true);
-
-    eng::Scene* scene = GameScene::scene(1);
-    eng::Director::instance().runWithScene(scene);
-    hub = static_cast<GameScene*>(scene->getChildren()[0]);
-    hub->retain();
-    for (messageManager* talk : hub->conversations) {
-        talk->appearStatus = 1;
-        talk->isAnswered = true;
-        talk->messageReadyFlag = false;
-        talk->randomReadWait = talk->randomWait = 1 << 30;
-        talk->Readed(true);
-        data.saveData(keys::lastAnswerTime("M", talk->characterIndex), std::to_string(kNow), true);
-    }
-    game->contCount = 10;
-    hub->updateLayer();
+    hub = benchWorld::runQuietHub(kNow);
     eng::Director::instance().mainLoop(1.0f / 60);
     return hub;
 }

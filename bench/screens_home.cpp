@@ -9,16 +9,13 @@
 
 #include "app/game.h"
 #include "conversation/content_library.h"
-#include "conversation/message_manager.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/scene/director.h"
-#include "engine/scene/scene.h"
 #include "engine/services/file_utils.h"
 #include "screens/home/game_scene.h"
-#include "storage/data_manager.h"
-#include "storage/saved_keys.h"
+#include "bench_hub.h"
 #include "bench_world.h"
 #include "storage/settings_file.h"
 #include "ui/fonts.h"
@@ -38,28 +35,9 @@ GameScene* quietHub() {
     fonts::registerFonts();
     loadGameContent(HEARTLINE_SOURCE_DIR "/content");
     eng::Director::instance().setFrameSize({640, 1136});
-    Game* game = Game::getInstance();
+    Game::getInstance();  // its start-up takes the screen metrics set next from the director
     Game::setScreenMetrics({0, 0}, {640, 1136}, {640, 1136});
-    game->gender = "M";
-    DataManager& data = *DataManager::getInstance();
-    data.saveData(keys::isFirstTime(), false, true);
-    data.saveData(keys::firstPlayTime("M"), std::to_string(kNow - 8 * 3600), true);
-    data.saveData(keys::canShow(), true, true);
-
-    eng::Scene* scene = GameScene::scene(1);
-    eng::Director::instance().runWithScene(scene);
-    hub = static_cast<GameScene*>(scene->getChildren()[0]);
-    hub->retain();
-    for (messageManager* talk : hub->conversations) {
-        talk->appearStatus = 1;
-        talk->isAnswered = true;
-        talk->messageReadyFlag = false;
-        talk->randomReadWait = talk->randomWait = 1 << 30;
-        talk->Readed(true);
-        data.saveData(keys::lastAnswerTime("M", talk->characterIndex), std::to_string(kNow), true);
-    }
-    game->contCount = 10;
-    hub->updateLayer();
+    hub = benchWorld::runQuietHub(kNow);
     return hub;
 }
 
