@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "conversation/content_library.h"
 #include "engine/base/log.h"
 #include "tools/map_svg.h"
 #include "tools/play_session.h"
@@ -39,24 +38,17 @@ std::string parseArgs(int argc, char** argv, MapArgs& args) {
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        long long number = 0;
-        if (arg == "--help" || arg == "-h") {
+        std::string problem;
+        if (parseRouteOption(argc, argv, i, args.session, args.partner, problem)) {
+            if (!problem.empty()) return problem;
+        } else if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (arg == "--all") {
             args.all = true;
-        } else if (arg == "--gender" && hasValue) {
-            args.session.gender = argv[++i];
-            if (args.session.gender != "M" && args.session.gender != "F") return "--gender must be M or F";
-        } else if (arg == "--partner" && hasValue) {
-            if (!parseWholeNumber(argv[++i], number) || number < 0 || number >= ContentLibrary::kPartners)
-                return "--partner must be 0-9";
-            args.partner = static_cast<int>(number);
         } else if (arg == "--out" && hasValue) {
             args.out = argv[++i];
             if (!endsWith(args.out, ".svg") && !endsWith(args.out, ".png"))
                 return "--out must name a .svg or .png file";
-        } else if (arg == "--content" && hasValue) {
-            args.session.contentDir = argv[++i];
         } else {
             return "unknown or incomplete option: " + std::string(arg);
         }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "conversation/content_library.h"
@@ -39,6 +40,25 @@ bool parseWholeNumber(const char* text, long long& out) {
     char* end = nullptr;
     out = std::strtoll(text, &end, 10);
     return end != text && *end == '\0';
+}
+
+bool parseRouteOption(int argc, char** argv, int& i, ToolSessionOptions& session, int& partner, std::string& problem) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc || (arg != "--gender" && arg != "--partner" && arg != "--content")) return false;
+    const char* value = argv[++i];
+    long long number = 0;
+    if (arg == "--gender") {
+        session.gender = value;
+        if (session.gender != "M" && session.gender != "F") problem = "--gender must be M or F";
+    } else if (arg == "--partner") {
+        if (!parseWholeNumber(value, number) || number < 0 || number >= ContentLibrary::kPartners)
+            problem = "--partner must be 0-9";
+        else
+            partner = static_cast<int>(number);
+    } else {
+        session.contentDir = value;
+    }
+    return true;
 }
 
 int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSession& session) {

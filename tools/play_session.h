@@ -38,3 +38,9 @@ void closeToolSession(ToolSession& session);
 
 // Parses a whole decimal number; false for anything else.
 bool parseWholeNumber(const char* text, long long& out);
+
+// The options of the route both writers' tools take: --gender M|F,
+// --partner N and --content DIR. True when argv[i] is one of them with its
+// value (i then stands on the value); problem then says what is wrong with
+// the value, if anything.
+bool parseRouteOption(int argc, char** argv, int& i, ToolSessionOptions& session, int& partner, std::string& problem);

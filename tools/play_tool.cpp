@@ -71,17 +71,13 @@ std::string parseArgs(int argc, char** argv, PlayArgs& args) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         long long number = 0;
-        if (arg == "--help" || arg == "-h") {
+        std::string problem;
+        if (parseRouteOption(argc, argv, i, args.session, args.partner, problem)) {
+            if (!problem.empty()) return problem;
+        } else if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (arg == "--real-time") {
             args.realTime = true;
-        } else if (arg == "--gender" && hasValue) {
-            args.session.gender = argv[++i];
-            if (args.session.gender != "M" && args.session.gender != "F") return "--gender must be M or F";
-        } else if (arg == "--partner" && hasValue) {
-            if (!parseWholeNumber(argv[++i], number) || number < 0 || number >= ContentLibrary::kPartners)
-                return "--partner must be 0-9";
-            args.partner = static_cast<int>(number);
         } else if (arg == "--answers" && hasValue) {
             const std::string problem = parseAnswers(argv[++i], args.answers);
             if (!problem.empty()) return problem;
@@ -95,8 +91,6 @@ std::string parseArgs(int argc, char** argv, PlayArgs& args) {
             args.realTime = true;
         } else if (arg == "--data-dir" && hasValue) {
             args.session.dataDir = argv[++i];
-        } else if (arg == "--content" && hasValue) {
-            args.session.contentDir = argv[++i];
         } else {
             return "unknown or incomplete option: " + std::string(arg);
         }
