@@ -13,19 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
-#include "tests/support/test_folder.h"
+#include "settings_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using eng::SettingsStore;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeRaw(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<fs::path> setAsideFiles(const fs::path& dir) {
     std::vector<fs::path> found;
@@ -34,24 +27,19 @@ std::vector<fs::path> setAsideFiles(const fs::path& dir) {
     return found;
 }
 
-class SettingsDamageTest : public ::testing::Test {
+class SettingsDamageTest : public SettingsFileTest {
 protected:
+    SettingsDamageTest() : SettingsFileTest("heartline_damage") {}
     void SetUp() override {
-        dir = freshTestFolder("heartline_damage");
-        file = dir / "settings.xml";
-        eng::log::setEchoToStderr(false);
+        SettingsFileTest::SetUp();
         eng::Clock::instance().useVirtualTime(1700000000);
     }
     void TearDown() override {
-        store.open((dir / "settings.xml").string(), SettingsStore::Access::ReadOnly);  // lets go of the lock
+        store.open(file.string(), SettingsStore::Access::ReadOnly);  // lets go of the lock
         store.setLockWait(std::chrono::milliseconds(2000));
         eng::Clock::instance().useRealTime();
-        eng::log::setEchoToStderr(true);
-        fs::remove_all(dir);
+        SettingsFileTest::TearDown();
     }
-
-    fs::path dir, file;
-    SettingsStore& store = SettingsStore::instance();
 };
 
 TEST_F(SettingsDamageTest, EveryEntryThatParsesIsKeptAndEachDroppedOneLogged) {

@@ -10,38 +10,20 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
-#include "tests/support/test_folder.h"
+#include "settings_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using eng::SettingsStore;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeRaw(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public SettingsFileTest {
 protected:
-    void SetUp() override {
-        dir = freshTestFolder("heartline_settings");
-        file = dir / "settings.xml";
-        eng::log::setEchoToStderr(false);
-    }
-    void TearDown() override {
-        eng::log::setEchoToStderr(true);
-        fs::remove_all(dir);
-    }
+    SettingsStoreTest() : SettingsFileTest("heartline_settings") {}
     SettingsStore& reopen() {
         store.open(file.string());
         return store;
     }
-
-    fs::path dir, file;
-    SettingsStore& store = SettingsStore::instance();
 };
 
 TEST_F(SettingsStoreTest, TypedValuesSurviveAFlushAndReopen) {
