@@ -4,12 +4,11 @@
 // last one is not drawn again, until something in it changes.
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
+#include "canvas.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -18,22 +17,7 @@ using namespace eng;
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
 constexpr Color4B kClear{10, 20, 30, 255};
-
-struct Canvas {
-    explicit Canvas(bool ownBlends) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = std::make_unique<Renderer>(SDL_CreateSoftwareRenderer(surface), ownBlends ? surface : nullptr);
-        renderer->setMapping(1, {0, 0}, {kWidth, kHeight});
-    }
-    ~Canvas() {
-        renderer.reset();
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface;
-    std::unique_ptr<Renderer> renderer;
-};
 
 // alpha < 0: every alpha; otherwise that alpha throughout. oneColour: every pixel the same.
 RefPtr<Texture> picture(std::mt19937& random, int w, int h, int alpha, bool oneColour = false) {
@@ -110,15 +94,6 @@ void drawThroughSdl(Renderer& r, const std::vector<Draw>& draws) {
         SDL_RenderCopyF(sdl, t, nullptr, &dest);
         if (d.clip) SDL_RenderSetClipRect(sdl, nullptr);
     }
-}
-
-int differingPixels(SDL_Surface* a, SDL_Surface* b) {
-    int count = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            count += std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch + 4 * x,
-                                 static_cast<Uint8*>(b->pixels) + y * b->pitch + 4 * x, 4) != 0;
-    return count;
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 // one that leaves everything to SDL, and the two frames must match bit for bit.
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
+#include "canvas.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -16,23 +15,6 @@
 using namespace eng;
 
 namespace {
-
-constexpr int kWidth = 160, kHeight = 120;
-
-// One software renderer on its own surface; `direct` lets the renderer blend itself.
-struct Canvas {
-    explicit Canvas(bool direct) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = std::make_unique<Renderer>(SDL_CreateSoftwareRenderer(surface), direct ? surface : nullptr);
-        renderer->setMapping(1, {0, 0}, {kWidth, kHeight});
-    }
-    ~Canvas() {
-        renderer.reset();
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface;
-    std::unique_ptr<Renderer> renderer;
-};
 
 // Every alpha from clear to opaque, and colours in between.
 RefPtr<Texture> noisePicture(std::mt19937& random, int w, int h) {
@@ -90,15 +72,6 @@ void paint(Renderer& r, const std::vector<Draw>& draws, Texture& backdrop) {
         r.drawTexture(*d.texture, d.source, d.world, Rect({0, 0}, d.source.size), d.tint, d.opacity, d.flipX);
         if (d.clip) r.popClip();
     }
-}
-
-int differingPixels(SDL_Surface* a, SDL_Surface* b) {
-    int count = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            count += std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch + 4 * x,
-                                 static_cast<Uint8*>(b->pixels) + y * b->pitch + 4 * x, 4) != 0;
-    return count;
 }
 
 }  // namespace
