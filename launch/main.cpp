@@ -15,6 +15,7 @@
 #include "engine/scene/texture.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/http_client.h"
 #include "engine/widgets/font_library.h"
 #include "launch/splash_scene.h"
 #include "platform/jni_desktop.h"
@@ -74,11 +75,13 @@ public:
         // Each problem is logged with its file and field.
         eng::FileUtils::instance().addSearchPath("content");
         if (!loadGameContent().empty()) return false;
-        // The splash picture is decoded and the text face opened while the VM
-        // starts, not after the game's first Java call has waited for it.
+        // The splash picture is decoded, the text face opened and the HTTP
+        // library loaded while the VM starts, not after the game's first Java
+        // call has waited for it.
         eng::FileUtils::instance().addSearchPath("artworks");
         eng::TextureCache::instance().addImage(SplashScene::kPicture);
         eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
+        eng::HttpClient::instance();
         plugin::installReviewDesktopControls();
         eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
         return GameApp::applicationDidFinishLaunching();

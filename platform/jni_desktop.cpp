@@ -110,7 +110,12 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         // The game, not the VM, handles the terminal's signals.
         "-Xrs",
         "-Xmx64m",
-        "-XX:+UseSerialGC",
+        // G1, not the serial collector: only with G1 does the VM map its
+        // archived heap, whose module graph spares it booting the module
+        // system in Java at every start. One thread each is plenty here.
+        "-XX:+UseG1GC",
+        "-XX:ParallelGCThreads=1",
+        "-XX:ConcGCThreads=1",
         // The Java side answers a few calls a minute: interpreting them costs
         // nothing to see, and the VM then needs neither compilers nor their code.
         "-Xint",

@@ -1,8 +1,9 @@
 // The simple audio player on SDL2_mixer: one music track and any number of
 // sound effects, looked up through FileUtils. It opens the audio device on
-// first use; with no sound device it opens SDL's silent "dummy" driver
-// instead, and if even that fails every call is a no-op (logged once), so the
-// game never depends on hearing anything.
+// first use, and opens the mixer library then too; with no sound device it
+// opens SDL's silent "dummy" driver instead, and if even that fails, or the
+// mixer is missing, every call is a no-op (logged once), so the game never
+// depends on hearing anything.
 //
 //   auto& audio = eng::AudioPlayer::instance();
 //   audio.playMusic("bgm/home.ogg", true);
@@ -18,6 +19,8 @@ struct _Mix_Music;
 struct Mix_Chunk;
 
 namespace eng {
+
+struct MixerLibrary;
 
 class AudioPlayer {
 public:
@@ -58,6 +61,7 @@ private:
 
     enum class State { Closed, Open, Unavailable };
     State state_ = State::Closed;
+    const MixerLibrary* mixer_ = nullptr;  // opened with the device
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::map<std::string, Mix_Chunk*> effects_;

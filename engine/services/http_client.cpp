@@ -4,8 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
-
-#include <curl/curl.h>
+#include "engine/services/curl_library.h"
 
 #include <memory>
 #include <strings.h>
@@ -46,6 +45,9 @@ std::string trim(std::string_view text) {
 }
 
 struct Transfer {
+    explicit Transfer(const CurlLibrary& library) : curl(library) {}
+
+    const CurlLibrary& curl;
     HttpRequest request;
     HttpClient::Limits limits;
     HttpResponse response;
@@ -55,8 +57,8 @@ struct Transfer {
     bool overLimit = false;
 
     ~Transfer() {
-        curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        curl.slist_free_all(headers);
+        if (easy) curl.easy_cleanup(easy);
     }
 };
 
@@ -85,39 +87,40 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 // Empty when the easy handle is ready, else why the request cannot be sent.
 std::string configure(Transfer& t) {
+    const CurlLibrary& curl = t.curl;
     const HttpRequest& request = t.request;
     for (const auto& [name, value] : request.headers) {
         if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
             return "invalid header";
-        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+        t.headers = curl.slist_append(t.headers, (name + ": " + value).c_str());
     }
     // A POST body goes at once instead of after a second's wait for "100 Continue".
-    t.headers = curl_slist_append(t.headers, "Expect:");
-    t.easy = curl_easy_init();
+    t.headers = curl.slist_append(t.headers, "Expect:");
+    t.easy = curl.easy_init();
     if (!t.easy || !t.headers) return "out of memory";
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.limits.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t.limits.totalTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    if (!request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl.easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.limits.connectTimeout.count()));
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t.limits.totalTimeout.count()));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBodyBytes));
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (!request.caFile.empty()) curl.easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, &t);
     if (request.method != HttpMethod::Get) {
-        if (request.method != HttpMethod::Post) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(request.method));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+        if (request.method != HttpMethod::Post) curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(request.method));
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl.easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
     }
     return {};
 }
@@ -126,7 +129,7 @@ std::string errorText(const Transfer& t, CURLcode code) {
     if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED)
         return "response body larger than " + std::to_string(t.limits.maxBodyBytes) + " bytes";
     if (t.errorBuffer[0]) return t.errorBuffer;
-    return curl_easy_strerror(code);
+    return t.curl.easy_strerror(code);
 }
 
 }  // namespace
@@ -145,8 +148,7 @@ HttpClient& HttpClient::instance() {
 HttpClient::HttpClient() {
     // Built before this object, so they outlive it and its worker at exit.
     MainThreadQueue::instance();
-    log::debug("HttpClient: %s", curl_version());
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    curl_ = curlLibrary();
 }
 
 HttpClient::~HttpClient() { shutdown(); }
@@ -162,16 +164,22 @@ HttpClient::Limits HttpClient::limits() const {
 }
 
 void HttpClient::send(HttpRequest request) {
+    if (!curl_) {
+        HttpResponse refused;
+        refused.error = "no HTTP library (see the log)";
+        deliver(request, std::move(refused));
+        return;
+    }
     std::lock_guard lock(mutex_);
     if (!worker_.joinable()) startWorkerLocked();
     queued_.emplace_back(std::move(request), limits_);
     ++unfinished_;
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    curl_->multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::startWorkerLocked() {
     stopping_ = false;
-    multi_ = curl_multi_init();
+    multi_ = curl_->multi_init();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -185,11 +193,11 @@ void HttpClient::shutdown() {
         std::lock_guard lock(mutex_);
         if (!worker_.joinable()) return;
         stopping_ = true;
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        curl_->multi_wakeup(static_cast<CURLM*>(multi_));
     }
     worker_.join();
     std::lock_guard lock(mutex_);
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl_->multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
     worker_ = std::thread();
     queued_.clear();
@@ -197,25 +205,29 @@ void HttpClient::shutdown() {
     idle_.notify_all();
 }
 
+void HttpClient::deliver(HttpRequest& request, HttpResponse response) {
+    response.tag = request.tag;
+    const std::string url = loggableUrl(request.url);
+    if (response.error.empty())
+        log::debug("HttpClient: %s %s [%s] -> %ld", methodName(request.method), url.c_str(), response.tag.c_str(),
+                   response.status);
+    else
+        log::warning("HttpClient: %s %s [%s] failed: %s", methodName(request.method), url.c_str(),
+                     response.tag.c_str(), response.error.c_str());
+    if (request.callback)
+        MainThreadQueue::instance().post(
+            [callback = std::move(request.callback), response = std::move(response)] { callback(response); });
+}
+
 void HttpClient::run() {
+    const CurlLibrary& curl = *curl_;
     CURLM* multi = static_cast<CURLM*>(multi_);
     std::vector<std::unique_ptr<Transfer>> active;
 
     auto finish = [&](Transfer* t, CURLcode code) {
-        HttpResponse& response = t->response;
-        response.tag = t->request.tag;
-        if (t->easy) curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &response.status);
-        if (code != CURLE_OK) response.error = errorText(*t, code);
-        const std::string url = loggableUrl(t->request.url);
-        if (response.error.empty())
-            log::debug("HttpClient: %s %s [%s] -> %ld", methodName(t->request.method), url.c_str(),
-                       response.tag.c_str(), response.status);
-        else
-            log::warning("HttpClient: %s %s [%s] failed: %s", methodName(t->request.method), url.c_str(),
-                         response.tag.c_str(), response.error.c_str());
-        if (t->request.callback)
-            MainThreadQueue::instance().post(
-                [callback = std::move(t->request.callback), response = std::move(response)] { callback(response); });
+        if (t->easy) curl.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+        if (code != CURLE_OK) t->response.error = errorText(*t, code);
+        deliver(t->request, std::move(t->response));
         std::lock_guard lock(mutex_);
         --unfinished_;
         if (unfinished_ == 0) idle_.notify_all();
@@ -229,7 +241,7 @@ void HttpClient::run() {
             incoming.swap(queued_);
         }
         for (auto& [request, limits] : incoming) {
-            auto t = std::make_unique<Transfer>();
+            auto t = std::make_unique<Transfer>(curl);
             t->request = std::move(request);
             t->limits = limits;
             if (std::string problem = configure(*t); !problem.empty()) {
@@ -237,24 +249,24 @@ void HttpClient::run() {
                 finish(t.get(), CURLE_BAD_FUNCTION_ARGUMENT);
                 continue;
             }
-            curl_multi_add_handle(multi, t->easy);
+            curl.multi_add_handle(multi, t->easy);
             active.push_back(std::move(t));
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+            curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
             const CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi, message->easy_handle);
+            curl.multi_remove_handle(multi, message->easy_handle);
             finish(t, code);
             std::erase_if(active, [t](const std::unique_ptr<Transfer>& p) { return p.get() == t; });
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
+    for (auto& t : active) curl.multi_remove_handle(multi, t->easy);
 }
 
 }  // namespace eng

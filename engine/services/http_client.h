@@ -1,6 +1,7 @@
-// HTTP client on libcurl. Requests run on one worker thread (many at once);
-// each response, failures included, is delivered on the main thread through
-// eng::MainThreadQueue, so callbacks run at the next frame. Nothing throws and
+// HTTP client on libcurl, opened when the client is first used (without
+// libcurl every request fails, logged). Requests run on one worker thread
+// (many at once); each response, failures included, is delivered on the main
+// thread through eng::MainThreadQueue, so callbacks run at the next frame. Nothing throws and
 // nothing blocks the caller. Header values are never logged (they may carry
 // credentials); URLs are logged without their query.
 //
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace eng {
+
+struct CurlLibrary;
 
 enum class HttpMethod { Get, Post, Put, Delete };
 
@@ -91,6 +94,8 @@ private:
     HttpClient();
     void run();
     void startWorkerLocked();
+    // Logs the outcome and posts the callback.
+    static void deliver(HttpRequest& request, HttpResponse response);
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
@@ -98,7 +103,8 @@ private:
     size_t unfinished_ = 0;  // queued plus running
     Limits limits_;
     bool stopping_ = false;
-    void* multi_ = nullptr;  // CURLM*, owned by the worker
+    const CurlLibrary* curl_ = nullptr;  // null when libcurl could not be opened
+    void* multi_ = nullptr;              // CURLM*, owned by the worker
     std::thread worker_;
 };
 

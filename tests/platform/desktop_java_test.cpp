@@ -256,6 +256,7 @@ TEST(DesktopJavaSide, AnAppInstalledInTheGamesDataFolderHandlesItsScheme) {
     }
     EXPECT_TRUE(bridge()->isAppInstalled("velmorandi://"));
     EXPECT_TRUE(bridge()->isAppInstalled("Velmorandi:"));
+    EXPECT_TRUE(bridge()->isAppInstalled("velmorandi")) << "the bare scheme";
     EXPECT_FALSE(bridge()->isAppInstalled("moonpost://")) << "only the app installed";
     EXPECT_FALSE(bridge()->isAppInstalled("nohandler://")) << "an entry that names no desktop file";
 }

@@ -29,7 +29,6 @@ import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
 import java.util.concurrent.TimeUnit;
-import java.util.regex.Pattern;
 
 public final class CommonFunction {
     private CommonFunction() {}
@@ -92,8 +91,11 @@ public final class CommonFunction {
     }
 
     public static String getModelName() {
+        // Asked before the first frame: a machine without the file is told
+        // without the file system classes and exceptions of a failed read.
+        java.io.File product = new java.io.File("/sys/devices/virtual/dmi/id/product_name");
         try {
-            String name = Files.readString(Paths.get("/sys/devices/virtual/dmi/id/product_name")).trim();
+            String name = product.isFile() ? Files.readString(product.toPath()).trim() : "";
             if (!name.isEmpty()) return name;
         } catch (IOException | SecurityException e) {
             // Not every machine tells its model; the architecture still names the device class.
@@ -103,7 +105,19 @@ public final class CommonFunction {
 
     public static long getCurrentTime() { return System.currentTimeMillis(); }
 
-    private static final Pattern SCHEME = Pattern.compile("[A-Za-z][A-Za-z0-9+.-]*");
+    // A URL scheme: a letter, then letters, digits, "+", "-" or ".". Checked by
+    // hand, like the stripping above it: the first regular expression sets up
+    // the VM's lambda machinery, which costs the start milliseconds.
+    private static boolean isScheme(String text) {
+        if (text.isEmpty() || !isAsciiLetter(text.charAt(0))) return false;
+        for (int i = 1; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+        }
+        return true;
+    }
+
+    private static boolean isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     // Answers within milliseconds on the game's main thread: instead of
     // starting xdg-mime (which can take seconds), the handler lists it reads
@@ -112,9 +126,18 @@ public final class CommonFunction {
 
     // Callers pass "scheme://" or "scheme:" or the bare scheme.
     public static boolean isAppInstalled(String urlScheme) {
-        String scheme = urlScheme.replaceFirst(":(//)?$", "").toLowerCase(java.util.Locale.ROOT);
-        if (!SCHEME.matcher(scheme).matches()) return false;
-        return INSTALLED.computeIfAbsent(scheme, CommonFunction::hasSchemeHandler);
+        String scheme = urlScheme;
+        if (scheme.endsWith("://")) scheme = scheme.substring(0, scheme.length() - 3);
+        else if (scheme.endsWith(":")) scheme = scheme.substring(0, scheme.length() - 1);
+        scheme = scheme.toLowerCase(java.util.Locale.ROOT);
+        if (!isScheme(scheme)) return false;
+        // Two threads asking at once both read the lists; the answers agree.
+        Boolean known = INSTALLED.get(scheme);
+        if (known == null) {
+            known = hasSchemeHandler(scheme);
+            INSTALLED.put(scheme, known);
+        }
+        return known;
     }
 
     // A desktop entry is named for x-scheme-handler/<scheme> in one of the
