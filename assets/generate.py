@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from artgen import manifest as manifest_mod  # noqa: E402
-from artgen import kinds, sheet, svg  # noqa: E402
+from artgen import kinds, png_file, sheet, svg  # noqa: E402
 from artgen.people import Heads  # noqa: E402
 
 # routes/: the route maps, drawn beside the contact sheet by the tools' build step.
@@ -62,7 +62,7 @@ def rasterise(pic, svg_text, out_dir, work_dir):
         flat.paste(image, mask=image.convert('RGBA').split()[3])
         flat.save(target, 'JPEG', quality=93, subsampling=0)
     else:
-        image.convert('RGBA').save(target, 'PNG', optimize=False, compress_level=6)
+        png_file.save_rgba(image, target)
     return pic.path
 
 
