@@ -1,6 +1,6 @@
 // SDL2_mixer, opened when the audio player first needs it: the mixer brings
-// its codecs and synthesiser with it, some forty libraries that a game with
-// its sound never used would otherwise load before its first frame.
+// its codecs and synthesiser with it, fourteen libraries of their own that a
+// game whose sound is not used yet would otherwise load before main.
 #pragma once
 
 #include <SDL_mixer.h>
