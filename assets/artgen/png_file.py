@@ -1,10 +1,10 @@
 """PNG files written for fast decoding.
 
 The pictures are flat vector art: rows stored unfiltered and deflated at the
-highest level come out smaller than the encoder's adaptive filters (which
-favour photographs) and decode in about half the time, since the game
-undoes no filter. The splash picture, decoded before the first frame, takes
-a third of the time.
+highest level take about the room the encoder's adaptive filters (made for
+photographs) take, and decode in less than half the time, since the game
+undoes no filter. The splash picture, decoded before the first frame, is a
+quarter smaller and decodes in a third of the time.
 """
 import struct
 import zlib
