@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/services/crypto.h"
 #include "engine/services/file_utils.h"
+#include "tests/support/promo_test_server.h"
 #include "tools/promo_server.h"
 
 namespace {
@@ -140,16 +141,11 @@ protected:
         tls_ = dir_ / "tls";
         fs::create_directories(tls_);
         ASSERT_TRUE(makeCertificate("promo"));
-        promo::ServerOptions o;
-        o.port = 0;
-        o.tlsPort = 0;
-        o.dataDir = (dir_ / "server").string();
+        promo::ServerOptions o = testPromoServerOptions((dir_ / "server").string());
         fs::create_directories(o.dataDir);
         o.credential = kCredential;
         o.certFile = (tls_ / "promo.pem").string();
         o.keyFile = (tls_ / "promo.key").string();
-        o.candidatesFile = HEARTLINE_SOURCE_DIR "/tools/promo/candidates.json";
-        o.picturesDir = HEARTLINE_SOURCE_DIR "/tools/promo/pictures";
         o.stallSeconds = 5;
         o.oversizeBytes = 64 * 1024;
         server_ = std::make_unique<promo::PromoServer>(o);

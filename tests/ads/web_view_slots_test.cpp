@@ -14,6 +14,8 @@
 #include "engine/scene/scene.h"
 #include "engine/services/file_utils.h"
 #include "engine/widgets/web_view.h"
+#include "tests/support/promo_test_server.h"
+#include "tests/support/test_folder.h"
 #include "tools/promo_server.h"
 
 namespace {
@@ -32,20 +34,10 @@ class WebViewSlotsTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("heartline_slots_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        promo::ServerOptions o;
-        o.port = 0;
-        o.tlsPort = 0;
-        o.dataDir = dir_.string();
-        o.candidatesFile = HEARTLINE_SOURCE_DIR "/tools/promo/candidates.json";
-        o.picturesDir = HEARTLINE_SOURCE_DIR "/tools/promo/pictures";
-        server_ = std::make_unique<promo::PromoServer>(o);
+        dir_ = freshTestFolder("heartline_slots");
+        server_ = std::make_unique<promo::PromoServer>(testPromoServerOptions(dir_.string()));
         ASSERT_TRUE(server_->start()) << server_->error();
-        config::Configuration::instance().loadText(
-            "promotion.host = 127.0.0.1:" + std::to_string(server_->port()) + "\n", "test");
+        usePromoServer(*server_);
         // A phone 1080 pixels wide: the zoom script names the slot's width in pixels.
         eng::Director::instance().setFrameSize({1080, 1920});
         eng::Director::instance().setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);

@@ -21,6 +21,7 @@
 #include "engine/widgets/web_view.h"
 #include "home_fixture.h"
 #include "screens/home/game_scene.h"
+#include "tests/support/promo_test_server.h"
 #include "tools/promo_server.h"
 
 namespace {
@@ -31,16 +32,9 @@ class ListAdsTest : public HomeTest {
 protected:
     void SetUp() override {
         HomeTest::SetUp();
-        promo::ServerOptions o;
-        o.port = 0;
-        o.tlsPort = 0;
-        o.dataDir = dir;
-        o.candidatesFile = HEARTLINE_SOURCE_DIR "/tools/promo/candidates.json";
-        o.picturesDir = HEARTLINE_SOURCE_DIR "/tools/promo/pictures";
-        server_ = std::make_unique<promo::PromoServer>(o);
+        server_ = std::make_unique<promo::PromoServer>(testPromoServerOptions(dir));
         ASSERT_TRUE(server_->start()) << server_->error();
-        config::Configuration::instance().loadText(
-            "promotion.host = 127.0.0.1:" + std::to_string(server_->port()) + "\n", "test");
+        usePromoServer(*server_);
     }
     void TearDown() override {
         server_->stop();

@@ -10,17 +10,13 @@
 #include "engine/base/ref.h"
 #include "engine/widgets/html_page.h"
 #include "engine/widgets/web_view_picture.h"
+#include "tests/support/promo_test_server.h"
 #include "tools/promo_server.h"
 
 namespace {
 
 TEST(PromoPages, EachPageShowsThePictureItShips) {
-    promo::ServerOptions options;
-    options.port = 0;
-    options.tlsPort = 0;
-    options.candidatesFile = HEARTLINE_SOURCE_DIR "/tools/promo/candidates.json";
-    options.picturesDir = HEARTLINE_SOURCE_DIR "/tools/promo/pictures";
-    promo::PromoServer server(options);
+    promo::PromoServer server(testPromoServerOptions());
     ASSERT_TRUE(server.start()) << server.error();
     httplib::Client client("127.0.0.1", server.port());
 
