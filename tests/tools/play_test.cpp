@@ -34,15 +34,21 @@ struct Played {
 
 class PlayTest : public ToolTest {
 protected:
-    Played playThroughWith(const std::string& gender, const std::string& content, int partner, Strategy strategy,
-                           SimPolicy others = SimPolicy::Favourable) {
+    // Opens the content with the generator seeded; the options of a seeded run over the play-through's time.
+    SimOptions openSeeded(const std::string& gender, const std::string& content, SimPolicy policy) {
         open(gender, content);
         eng::Rand48::process().seed(kSeed);
         SimOptions options;
         options.gender = gender;
         options.seed = kSeed;
-        options.policy = others;
+        options.policy = policy;
         options.seconds = kPlayThroughSeconds;
+        return options;
+    }
+
+    Played playThroughWith(const std::string& gender, const std::string& content, int partner, Strategy strategy,
+                           SimPolicy others = SimPolicy::Favourable) {
+        const SimOptions options = openSeeded(gender, content, others);
         Played played;
         playThrough(
             partner, options,
@@ -61,13 +67,7 @@ protected:
 
     std::vector<SimEvent> simulate(const std::string& gender, const std::string& content, int partner,
                                    SimPolicy policy) {
-        open(gender, content);
-        eng::Rand48::process().seed(kSeed);
-        SimOptions options;
-        options.gender = gender;
-        options.seed = kSeed;
-        options.policy = policy;
-        options.seconds = kPlayThroughSeconds;
+        const SimOptions options = openSeeded(gender, content, policy);
         std::vector<SimEvent> events;
         ConversationSim sim(options);
         sim.run([&](const SimEvent& e) {
