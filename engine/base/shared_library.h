@@ -1,8 +1,8 @@
 // A shared library opened while the program runs instead of at its start.
 // Every library the executable names is mapped and bound before main, with
-// all it depends on; for a part that may never be used (sound), or that is
-// first used on a worker thread (the network), opening it later takes those
-// milliseconds off the way to the first frame.
+// all it depends on; for a part that may never be used (sound), or that the
+// start-up can open while it waits for something else (the network), opening
+// it later takes those milliseconds off the way to the first frame.
 //
 //   eng::SharedLibrary library("libcurl.so.4");
 //   decltype(&curl_version) version = nullptr;
