@@ -106,7 +106,7 @@ public final class CommonFunction {
     public static long getCurrentTime() { return System.currentTimeMillis(); }
 
     // A URL scheme: a letter, then letters, digits, "+", "-" or ".". Checked by
-    // hand, like the stripping above it: the first regular expression sets up
+    // hand, like the stripping in isAppInstalled: the first regular expression sets up
     // the VM's lambda machinery, which costs the start milliseconds.
     private static boolean isScheme(String text) {
         if (text.isEmpty() || !isAsciiLetter(text.charAt(0))) return false;
