@@ -1,8 +1,9 @@
 // Whole frames with their drawing, as the headless run draws them into a
 // 640 x 1386 software surface: the hub on each of its tabs and the chat over
 // the hub, with the ten partners started, beside the floor they are measured
-// against, one opaque full-screen picture copied into the same surface.
-// Goals: a hub frame at most 2.5 times BM_FullScreenBlit, a chat frame at most 3.
+// against: one opaque full-screen picture copied into the same surface without
+// blending (BM_OpaqueCopy), and blended (BM_FullScreenBlit).
+// Goals: a hub frame at most 3 times BM_OpaqueCopy, a chat frame at most 2.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -79,9 +80,8 @@ void settle() {
     for (int i = 0; i < 30; ++i) eng::Director::instance().mainLoop(1.0f / 60);
 }
 
-void BM_FullScreenBlit(benchmark::State& state) {
-    eng::Renderer& renderer = backend().renderer();
-    // A gradient, so that nothing can draw it as a filled rectangle.
+// A full-screen opaque gradient, so that nothing can draw it as a filled rectangle.
+eng::RefPtr<eng::Texture> fullScreenGradient() {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
         0, static_cast<int>(kFrame.width), static_cast<int>(kFrame.height), 32, SDL_PIXELFORMAT_ARGB8888);
     auto* pixels = static_cast<Uint32*>(surface->pixels);
@@ -91,13 +91,27 @@ void BM_FullScreenBlit(benchmark::State& state) {
                 0xFF000000u | static_cast<Uint32>(x & 0xFF) << 16 | static_cast<Uint32>(y & 0xFF) << 8 | 0x80u;
     eng::RefPtr<eng::Texture> picture(eng::Texture::createFromSurface(surface));
     SDL_FreeSurface(surface);
+    return picture;
+}
+
+void copyFullScreen(benchmark::State& state, SDL_BlendMode mode) {
+    eng::Renderer& renderer = backend().renderer();
+    eng::RefPtr<eng::Texture> picture = fullScreenGradient();
     SDL_Texture* copy = picture->sdlTexture(renderer);
+    SDL_SetTextureBlendMode(copy, mode);
     for (auto _ : state) {
         SDL_RenderCopy(renderer.sdl(), copy, nullptr, nullptr);
         flush();
     }
 }
+
+// The picture alpha-blended over the frame.
+void BM_FullScreenBlit(benchmark::State& state) { copyFullScreen(state, SDL_BLENDMODE_BLEND); }
 BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor: the same picture copied, no blending, as an opaque picture is drawn.
+void BM_OpaqueCopy(benchmark::State& state) { copyFullScreen(state, SDL_BLENDMODE_NONE); }
+BENCHMARK(BM_OpaqueCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_HubFrameDrawn(benchmark::State& state, int tab) {
     GameScene& hub = *quietHub();

@@ -75,10 +75,24 @@ void DataManager::saveData(std::string_view key, bool value, bool encrypt) {
 bool DataManager::readEncrypted(std::string_view key, const std::string& defaultText, std::string& plain) const {
     std::string stored = store_.getString(key, defaultText);
     if (stored == defaultText) return false;
-    std::optional<std::string> text = DataEncryptor::getInstance()->tryDecrypt(stored, valueKey());
+    std::optional<std::string> text = decrypted(stored);
     if (!text) reportUndecryptable(key);
     plain = text.value_or(std::string());
     return true;
+}
+
+std::optional<std::string> DataManager::decrypted(const std::string& stored) const {
+    // A few hundred saved values at most; a store that somehow holds far more
+    // starts the memo afresh rather than growing it without end.
+    constexpr size_t kMaxRemembered = 4096;
+    if (decryptedUnderKey_ != valueKey() || decryptedByStored_.size() >= kMaxRemembered) {
+        decryptedByStored_.clear();
+        decryptedUnderKey_ = valueKey();
+    }
+    if (auto it = decryptedByStored_.find(stored); it != decryptedByStored_.end()) return it->second;
+    std::optional<std::string> text = DataEncryptor::getInstance()->tryDecrypt(stored, valueKey());
+    decryptedByStored_.emplace(stored, text);
+    return text;
 }
 
 // One line per settings file: when storage.value_key has been changed, every encrypted value fails alike.

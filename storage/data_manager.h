@@ -12,8 +12,10 @@
 // the fallbacks of value_text.h ("" for a string that does not decrypt).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace eng {
 class SettingsStore;
@@ -43,10 +45,15 @@ private:
     // False when the entry is absent or holds the default's text form (the
     // caller then returns the default); else the decrypted text ("" on failure).
     bool readEncrypted(std::string_view key, const std::string& defaultText, std::string& plain) const;
+    // The decryption of a stored text under the value key, remembered: the
+    // conversations read the same saved values every frame.
+    std::optional<std::string> decrypted(const std::string& stored) const;
     void reportUndecryptable(std::string_view key) const;
     void flush();
 
     static DataManager* _dataManager;
     eng::SettingsStore& store_;
     mutable std::string undecryptableReportedFor_;  // the settings file already reported on
+    mutable std::unordered_map<std::string, std::optional<std::string>> decryptedByStored_;
+    mutable std::string decryptedUnderKey_;  // the value key decryptedByStored_ holds decryptions under
 };

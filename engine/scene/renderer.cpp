@@ -90,6 +90,9 @@ void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect&
     if (!gpu) return;
     SDL_SetTextureColorMod(gpu, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(gpu, opacity);
+    // Blending a picture with no transparent pixel gives its own pixels, at
+    // several times the cost of copying them.
+    SDL_SetTextureBlendMode(gpu, !modulated && texture.isOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0)
         SDL_RenderCopyF(sdl_, gpu, &s, &d);
@@ -108,38 +111,7 @@ void Renderer::beginFrame(Color4B clearColor) {
     recording_ = true;
 }
 
-void Renderer::record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX,
-                      bool flipY) {
-    Command c;
-    c.texture = texture;
-    c.source = source;
-    c.dest = dest;
-    c.color = color;
-    c.flipX = flipX;
-    c.flipY = flipY;
-    c.clipped = clipPixels(c.clip);
-    commands_.push_back(c);
-}
-
 namespace {
-
-// FNV-1a over the values that decide a draw's pixels.
-struct FrameHash {
-    uint64_t value = 1469598103934665603ull;
-    void add(uint64_t v) {
-        for (int i = 0; i < 8; ++i, v >>= 8) value = (value ^ (v & 0xFF)) * 1099511628211ull;
-    }
-    void add(float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        add(static_cast<uint64_t>(bits));
-    }
-    void add(const SDL_Rect& r) {
-        add(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) << 32 | static_cast<uint32_t>(r.y));
-        add(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
-    }
-    void add(Color4B c) { add(static_cast<uint64_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a); }
-};
 
 // The pixels a draw may touch, whole pixels around its rectangle, within the
 // target and its clip; empty when it touches none.
@@ -172,31 +144,45 @@ bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
 
 }  // namespace
 
-uint64_t Renderer::hashCommands() const {
-    FrameHash h;
-    h.add(clearColor_);
-    h.add(static_cast<uint64_t>(commands_.size()));
-    for (const Command& c : commands_) {
-        h.add(c.texture ? c.texture->serial() : 0);
-        h.add(c.source);
-        h.add(c.dest.x);
-        h.add(c.dest.y);
-        h.add(c.dest.w);
-        h.add(c.dest.h);
-        h.add(c.color);
-        h.add(static_cast<uint64_t>(c.flipX) | static_cast<uint64_t>(c.flipY) << 1 |
-              static_cast<uint64_t>(c.clipped) << 2);
-        if (c.clipped) h.add(c.clip);
-    }
-    // Never 0, which stands for "no frame".
-    return h.value | 1;
+void Renderer::record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX,
+                      bool flipY) {
+    Command c;
+    c.texture = texture;
+    c.serial = texture ? texture->serial() : 0;
+    c.source = source;
+    c.dest = dest;
+    c.color = color;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.clipped = clipPixels(c.clip);
+    SDL_Rect bounds = targetBounds();
+    SDL_Rect touched = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+    if (touched.w <= 0 || touched.h <= 0) return;  // off the target or clipped away: nothing to draw or compare
+    commands_.push_back(c);
 }
 
-void Renderer::findCovered(std::vector<bool>& covered) const {
+bool Renderer::sameDraw(const Command& a, const Command& b) {
+    auto sameRect = [](const SDL_Rect& x, const SDL_Rect& y) { return SDL_RectEquals(&x, &y) == SDL_TRUE; };
+    return a.serial == b.serial && sameRect(a.source, b.source) && a.dest.x == b.dest.x && a.dest.y == b.dest.y &&
+           a.dest.w == b.dest.w && a.dest.h == b.dest.h && a.color == b.color && a.flipX == b.flipX &&
+           a.flipY == b.flipY && a.clipped == b.clipped && (!a.clipped || sameRect(a.clip, b.clip));
+}
+
+bool Renderer::sameAsLastFrame() const {
+    return haveLastFrame_ && clearColor_ == lastClearColor_ &&
+           std::equal(commands_.begin(), commands_.end(), lastCommands_.begin(), lastCommands_.end(), sameDraw);
+}
+
+SDL_Rect Renderer::targetBounds() const {
+    if (softwareTarget_) return {0, 0, softwareTarget_->w, softwareTarget_->h};
+    return {0, 0, static_cast<int>(frame_.width), static_cast<int>(frame_.height)};
+}
+
+bool Renderer::findCovered(std::vector<bool>& covered) const {
     covered.assign(commands_.size(), false);
-    SDL_Surface* target = softwareTarget_;
-    int width = static_cast<int>(frame_.width), height = static_cast<int>(frame_.height);
-    if (target) width = target->w, height = target->h;
+    const SDL_Rect bounds = targetBounds();
+    const int width = bounds.w, height = bounds.h;
+    bool screenCovered = false;
     // A few large opaque areas do the work: full-screen backgrounds and
     // wallpapers. More would cost more to search than they save.
     constexpr size_t kMaxCovers = 8;
@@ -219,6 +205,7 @@ void Renderer::findCovered(std::vector<bool>& covered) const {
         if (!opaque) continue;
         SDL_Rect sure = surelyCovered(c.dest, c.clipped, c.clip);
         if (sure.w <= 0 || sure.h <= 0) continue;
+        if (inside(bounds, sure)) screenCovered = true;
         if (covers.size() < kMaxCovers) {
             covers.push_back(sure);
         } else {
@@ -229,22 +216,23 @@ void Renderer::findCovered(std::vector<bool>& covered) const {
                 *smallest = sure;
         }
     }
+    return screenCovered;
 }
 
 bool Renderer::endFrame() {
     recording_ = false;
     clips_.clear();
-    uint64_t hash = hashCommands();
-    if (hash == lastFrameHash_) {
+    if (sameAsLastFrame()) {
         commands_.clear();
         return false;
     }
-    lastFrameHash_ = hash;
     std::vector<bool> covered;
-    findCovered(covered);
+    const bool screenCovered = findCovered(covered);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(sdl_);
+    if (!screenCovered) {
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderClear(sdl_);
+    }
     bool clipOn = false;
     SDL_Rect clipNow{};
     for (size_t i = 0; i < commands_.size(); ++i) {
@@ -265,6 +253,9 @@ bool Renderer::endFrame() {
     }
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
+    lastCommands_.swap(commands_);
+    lastClearColor_ = clearColor_;
+    haveLastFrame_ = true;
     commands_.clear();
     return true;
 }

@@ -15,9 +15,11 @@
 // A frame (beginFrame ... endFrame, as the director draws) is first written
 // down and then drawn back to front's opposite: a draw whose pixels all lie
 // under opaque pixels drawn later in the frame is left out, and a picture of
-// one opaque colour is filled as a rectangle instead of copied. When the list
-// is the same as the last frame's, endFrame draws nothing: the target still
-// shows it. Outside a frame every call draws at once.
+// one opaque colour is filled as a rectangle instead of copied, an opaque
+// picture drawn as it is is copied without blending, and draws that fall
+// outside the target are not written down at all. When the list is the same
+// as the last frame's, endFrame draws nothing: the target still shows it.
+// Outside a frame every call draws at once.
 #pragma once
 
 #include "engine/base/color.h"
@@ -70,7 +72,7 @@ public:
     // drawn, which the target still shows.
     bool endFrame();
     // The next frame is drawn whatever it holds (the window lost its pixels).
-    void forgetLastFrame() { lastFrameHash_ = 0; }
+    void forgetLastFrame() { haveLastFrame_ = false; }
     // Draws the source rectangle (pixels, top-left origin) of the texture into
     // dest (node space) through the node's world transform. Negative scales flip.
     void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest, Color3B tint,
@@ -93,6 +95,7 @@ private:
     // One draw of a frame, in pixels, with the clip it was made under.
     struct Command {
         Texture* texture = nullptr;  // null: a filled rectangle
+        uint64_t serial = 0;         // the texture's, so that a new one at the same address differs
         SDL_Rect source{};
         SDL_FRect dest{};
         Color4B color{};  // tint and opacity, or the fill colour
@@ -101,9 +104,13 @@ private:
         SDL_Rect clip{};
     };
     void record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX, bool flipY);
-    uint64_t hashCommands() const;
-    // Marks the draws wholly under opaque pixels drawn after them.
-    void findCovered(std::vector<bool>& covered) const;
+    static bool sameDraw(const Command& a, const Command& b);
+    bool sameAsLastFrame() const;
+    // The target's size in pixels.
+    SDL_Rect targetBounds() const;
+    // Marks the draws wholly under opaque pixels drawn after them; true when
+    // one opaque draw covers the whole target, so that clearing it is wasted.
+    bool findCovered(std::vector<bool>& covered) const;
     void execute(const Command& command);
     void copyTexture(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint, uint8_t opacity,
                      bool flipX, bool flipY);
@@ -128,7 +135,10 @@ private:
     bool recording_ = false;
     Color4B clearColor_{};
     std::vector<Command> commands_;
-    uint64_t lastFrameHash_ = 0;
+    // The last frame drawn, which the target still shows.
+    std::vector<Command> lastCommands_;
+    Color4B lastClearColor_{};
+    bool haveLastFrame_ = false;
 };
 
 }  // namespace eng

@@ -68,6 +68,9 @@ Label::~Label() {
 }
 
 void Label::setString(std::string_view text) {
+    // Screens set their texts every frame; laying out the same text again would
+    // make new letters and a frame that differs from the last.
+    if (text == text_) return;
     text_ = utf8::sanitize(text);
     codePoints_ = utf8::decode(text_);
     relayout();

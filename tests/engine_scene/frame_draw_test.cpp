@@ -1,7 +1,8 @@
 // A frame drawn through the renderer (written down, draws under opaque pixels
-// left out, one-colour pictures filled) against the same draws made one by one
-// through SDL: the pixels must match bit for bit. And a frame the same as the
-// last one is not drawn again, until something in it changes.
+// left out, one-colour pictures filled, opaque pictures copied unblended, no
+// clear under a full-screen opaque picture) against the same draws made one by
+// one through SDL, blended: the pixels must match bit for bit. And a frame the
+// same as the last one is not drawn again, until something in it changes.
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
 #include "canvas.h"
@@ -162,4 +163,24 @@ TEST(FrameDraw, AFrameLikeTheLastIsNotDrawnAgain) {
     EXPECT_FALSE(frame(*b, 5.5f));
     r.forgetLastFrame();  // the window lost what it showed
     EXPECT_TRUE(frame(*b, 5.5f));
+}
+
+TEST(FrameDraw, DrawsOffTheTargetDoNotMakeAFrameNew) {
+    std::mt19937 random(12);
+    RefPtr<Texture> a = picture(random, 10, 10, 255), b = picture(random, 10, 10, 128);
+    Canvas canvas(true);
+    Renderer& r = *canvas.renderer;
+    auto frame = [&](float otherX, bool clipAway) {
+        r.beginFrame(kClear);
+        r.drawTexture(*a, wholeOf(*a), Affine::translation(5, 5), wholeOf(*a), {}, 255);
+        if (clipAway) r.pushClip(Rect(100, 100, 5, 5));
+        r.drawTexture(*b, wholeOf(*b), Affine::translation(otherX, 40), wholeOf(*b), {}, 255);
+        if (clipAway) r.popClip();
+        return r.endFrame();
+    };
+    EXPECT_TRUE(frame(-500, false));
+    EXPECT_FALSE(frame(-900, false));       // moved, but still beside the target
+    EXPECT_FALSE(frame(kWidth + 3, false));  // on the other side
+    EXPECT_FALSE(frame(20, true));           // on the target, but outside its clip
+    EXPECT_TRUE(frame(20, false));           // now it shows
 }

@@ -276,3 +276,18 @@ TEST_F(LabelTest, MissingCharactersFallBackToFacesThatHaveThem) {
     EXPECT_FALSE(font->isColourGlyph(U'明'));
     EXPECT_EQ(font->glyph(U'明').advance, 27) << "the CJK face's own";
 }
+
+// Screens set their texts every frame: the same text again keeps the letters
+// that were made and tinted, while a new text lays them out afresh.
+TEST_F(LabelTest, SettingTheSameTextAgainKeepsItsLetters) {
+    Label* label = Label::createWithTTF("你好", kW3, 27, {0, 0});
+    Sprite* first = label->getLetter(0);
+    ASSERT_NE(first, nullptr);
+    first->setOpacity(0);
+    label->setString("你好");
+    EXPECT_EQ(label->getLetter(0), first);
+    EXPECT_EQ(label->getLetter(0)->getOpacity(), 0);
+    label->setString("再见");
+    EXPECT_EQ(label->getString(), "再见");
+    EXPECT_EQ(label->getStringNumLines(), 1);
+}
