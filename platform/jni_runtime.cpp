@@ -1,9 +1,11 @@
 #include "platform/jni_runtime.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -53,6 +55,28 @@ std::string firstExisting(const std::vector<std::string>& paths) {
 
 using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
 
+// Some options the VM cannot honour (an agent it cannot load, say) make it
+// abort as it starts, ending the game with status 1 and no word of the game's.
+// The VM calls this hook as it aborts: while it starts, the game says why,
+// naming the variable that brought the options, and ends with the status of a
+// start-up error. Later aborts (a crash) take the VM's own way.
+std::atomic<bool> g_vmStarting{false};
+
+void reportAbortDuringVmStart() {
+    if (!g_vmStarting) return;
+    const char* variable = std::getenv("JAVA_TOOL_OPTIONS") ? "JAVA_TOOL_OPTIONS"
+                           : std::getenv("_JAVA_OPTIONS")   ? "_JAVA_OPTIONS"
+                                                            : nullptr;
+    if (variable)
+        eng::log::error("Java bridge: the Java VM refused the options of %s and stopped the game; "
+                        "correct or unset the variable",
+                        variable);
+    else
+        eng::log::error("Java bridge: the Java VM stopped the game as it started");
+    std::fflush(nullptr);
+    _exit(2);
+}
+
 CreateJavaVM loadCreateFunction(const std::string& libjvm) {
     void* handle = dlopen(libjvm.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
@@ -84,8 +108,10 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options) {
     }
     std::vector<std::string> texts{"-Djava.class.path=" + options.classPath};
     texts.insert(texts.end(), options.options.begin(), options.options.end());
+    texts.push_back("abort");
     std::vector<JavaVMOption> vmOptions(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) vmOptions[i].optionString = texts[i].data();
+    vmOptions.back().extraInfo = reinterpret_cast<void*>(&reportAbortDuringVmStart);
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
     args.nOptions = static_cast<jint>(vmOptions.size());
@@ -93,7 +119,10 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options) {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    if (create(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+    g_vmStarting = true;
+    const jint created = create(&vm, reinterpret_cast<void**>(&env), &args);
+    g_vmStarting = false;
+    if (created != JNI_OK) {
         reportMissing("the Java VM of " + libjvm + " did not start");
         return false;
     }
