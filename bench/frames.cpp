@@ -156,6 +156,22 @@ void BM_ChatFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A frame in which nothing on screen changed, on the talk tab and with the
+// chat open over it: the director finds it unchanged without drawing.
+void BM_UnchangedFrame(benchmark::State& state, bool chatOpen) {
+    GameScene& hub = *quietHub();
+    closeChat(hub);
+    hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
+    if (chatOpen) hub.talkBtnCallback(nullptr, 1);
+    settle();
+    eng::Director::instance().drawScene();
+    for (auto _ : state) eng::Director::instance().drawScene();
+    if (eng::Director::instance().lastFrameDrawn()) state.SkipWithError("the frame was drawn");
+    closeChat(hub);
+}
+BENCHMARK_CAPTURE(BM_UnchangedFrame, talk, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_UnchangedFrame, chat, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

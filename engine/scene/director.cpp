@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/overlay.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/scene.h"
@@ -166,19 +167,31 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene() {
-    if (renderer_) {
+    if (renderer_ && nothingChangedSinceLastDraw()) {
+        lastFrameDrawn_ = false;
+    } else if (renderer_) {
         renderer_->setMapping(scale_, getVisibleOrigin(), frame_);
         renderer_->beginFrame();
         if (running_) running_->visit(*renderer_, Affine::identity(), 255);
         if (Node* overlay = Overlay::instance().root()) overlay->visit(*renderer_, Affine::identity(), 255);
         if (displayStats_) drawStatsOverlay(*renderer_, smoothedDelta_, frames_);
         lastFrameDrawn_ = renderer_->endFrame();
+        // Changes made while drawing (a layout arranging its children) are in the frame.
+        drawn_ = {drawChanges::count(), running_.get(), Overlay::instance().root(), renderer_, scale_, getVisibleOrigin(),
+                  frame_};
     } else {
         lastFrameDrawn_ = false;
     }
     std::vector<std::function<void()>> tasks;
     tasks.swap(afterDraw_);
     for (auto& task : tasks) task();
+}
+
+bool Director::nothingChangedSinceLastDraw() const {
+    if (displayStats_ || !renderer_->showsLastFrame()) return false;
+    const DrawnFrom now{drawChanges::count(), running_.get(), Overlay::instance().root(), renderer_, scale_,
+                        getVisibleOrigin(), frame_};
+    return now == drawn_;
 }
 
 void Director::runAfterNextDraw(std::function<void()> task) { afterDraw_.push_back(std::move(task)); }

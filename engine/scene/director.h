@@ -24,6 +24,7 @@ namespace eng {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -106,6 +107,9 @@ private:
     void updateVisibleSize();
     void swapToNextScene();
     void drawStats();
+    // No node changed, and the scene, overlay, renderer and mapping are those
+    // of the last frame drawn, which the renderer still shows.
+    bool nothingChangedSinceLastDraw() const;
 
     Size frame_{640, 960};
     Size design_{640, 960};
@@ -128,6 +132,18 @@ private:
     float smoothedDelta_ = 1.0f / 60;
 
     Renderer* renderer_ = nullptr;
+    // What the last frame drawn was drawn from.
+    struct DrawnFrom {
+        uint64_t changes = 0;
+        const Scene* scene = nullptr;
+        const Node* overlay = nullptr;
+        const Renderer* renderer = nullptr;
+        float scale = 0;
+        Vec2 origin;
+        Size frame;
+        bool operator==(const DrawnFrom&) const = default;
+    };
+    DrawnFrom drawn_;
     std::vector<std::function<void()>> afterDraw_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

@@ -60,6 +60,7 @@ void Node::addChild(Node* child, int localZ, int tag) {
     child->arrival_ = nextArrival();
     children_.push_back(child);
     reorderDirty_ = true;
+    drawChanges::note();
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -83,6 +84,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     Node* child = children_[index];
     // Out of the list first: the child's exit code may change its former siblings.
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    drawChanges::note();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -92,6 +94,7 @@ void Node::detachChild(size_t index, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> old;
     old.swap(children_);
+    if (!old.empty()) drawChanges::note();
     for (Node* child : old) {
         if (child->running_) child->onExit();
         if (cleanup) child->cleanup();
@@ -122,6 +125,7 @@ void Node::sortAllChildren() {
 
 void Node::setLocalZOrder(int z) {
     localZ_ = z;
+    drawChanges::note();  // among equal orders, the node now comes last
     arrival_ = nextArrival();
     if (parent_) parent_->reorderDirty_ = true;
 }

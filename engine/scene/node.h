@@ -16,6 +16,7 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/scene/draw_changes.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,21 +56,24 @@ public:
     void sortAllChildren();
 
     // --- geometry
-    void setPosition(Vec2 position) { position_ = position; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 position) { changeTo(position_, position); }
+    void setPosition(float x, float y) { changeTo(position_, Vec2{x, y}); }
     Vec2 getPosition() const { return position_; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) { changeTo(position_.x, x); }
+    void setPositionY(float y) { changeTo(position_.y, y); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    void setAnchorPoint(Vec2 anchor) { changeTo(anchor_, anchor); }
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
-    virtual void setContentSize(Size size) { size_ = size; }
+    virtual void setContentSize(Size size) { changeTo(size_, size); }
     Size getContentSize() const { return size_; }
-    void setScale(float scale) { scaleX_ = scaleY_ = scale; }
-    void setScaleX(float scale) { scaleX_ = scale; }
-    void setScaleY(float scale) { scaleY_ = scale; }
+    void setScale(float scale) {
+        changeTo(scaleX_, scale);
+        changeTo(scaleY_, scale);
+    }
+    void setScaleX(float scale) { changeTo(scaleX_, scale); }
+    void setScaleY(float scale) { changeTo(scaleY_, scale); }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -85,15 +89,15 @@ public:
     bool containsWorldPoint(Vec2 worldPoint) const;
 
     // --- appearance
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible) { changeTo(visible_, visible); }
     bool isVisible() const { return visible_; }
     // Whether this node and all its ancestors are visible.
     bool isVisibleInTree() const;
-    void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    void setOpacity(uint8_t opacity) { changeTo(opacity_, opacity); }
     uint8_t getOpacity() const { return opacity_; }
     // Own opacity times every ancestor's, over 255 each.
     uint8_t getDisplayedOpacity() const;
-    void setColor(Color3B color) { color_ = color; }
+    void setColor(Color3B color) { changeTo(color_, color); }
     Color3B getColor() const { return color_; }
 
     // --- identity and order
@@ -154,6 +158,15 @@ public:
     virtual std::string_view pictureName() const { return {}; }
     // Adds facts of its own to the node's dump object (widgets override it).
     virtual void describe(DumpWriter& writer) const { (void)writer; }
+
+protected:
+    // Sets a value that decides the node's pixels, noting a change when it differs.
+    template <typename T>
+    static void changeTo(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        drawChanges::note();
+    }
 
 private:
     void detachChild(size_t index, bool cleanup);

@@ -86,6 +86,10 @@ void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect&
         fillPixels(d, texture.oneColor());
         return;
     }
+    if (!flipX && !flipY && copyStretchedInSoftware(texture, s, d, tint, opacity)) {
+        ++counts_.softwareBlends;
+        return;
+    }
     SDL_Texture* gpu = texture.sdlTexture(*this);
     if (!gpu) return;
     SDL_SetTextureColorMod(gpu, tint.r, tint.g, tint.b);
@@ -294,6 +298,37 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
                                    {tint.r, tint.g, tint.b, opacity});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
+}
+
+bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
+                                       uint8_t opacity) {
+    SDL_Surface* target = softwareTarget_;
+    SDL_Surface* picture = texture.surface();
+    if (!target || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        target->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // The destination as SDL's software renderer truncates it. SDL stretches
+    // a copy that lies wholly inside the target and its clip to its size first
+    // and then copies or blends it: so does this, from a stretch kept from the
+    // last frame. A copy cut by an edge is stretched differently: SDL's.
+    SDL_Rect to{static_cast<int>(dest.x), static_cast<int>(dest.y), static_cast<int>(dest.w), static_cast<int>(dest.h)};
+    if (to.w <= 0 || to.h <= 0 || (to.w == source.w && to.h == source.h)) return false;
+    SDL_Rect whole{0, 0, picture->w, picture->h}, bounds{0, 0, target->w, target->h}, clip, area = bounds;
+    if (!inside(source, whole)) return false;
+    if (clipPixels(clip) && !SDL_IntersectRect(&clip, &bounds, &area)) return false;
+    if (!inside(to, area)) return false;
+    SDL_Surface* stretched = texture.stretched(source, to.w, to.h);
+    if (!stretched) return false;
+    const bool modulated = tint != Color3B::white() || opacity != 255;
+    SDL_SetSurfaceBlendMode(stretched, !modulated && texture.isOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(stretched, tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(stretched, opacity);
+    // Earlier draws may still wait in SDL's queue; they go first. The
+    // target's own clip is whatever SDL's last draw left there, and the copy
+    // lies inside the clip wanted now: it is not clipped again.
+    SDL_RenderFlush(sdl_);
+    SDL_Rect all{0, 0, to.w, to.h};
+    return SDL_LowerBlit(stretched, &all, target, &to) == 0;
 }
 
 void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {

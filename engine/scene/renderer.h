@@ -7,7 +7,9 @@
 // Given the surface a software renderer draws into (the headless backend's),
 // the renderer blends tinted or translucent pictures drawn at their own size
 // into it itself: SDL's arithmetic, bit for bit, several times faster than
-// SDL's generic blitter. Scaled and mirrored copies stay with SDL.
+// SDL's generic blitter. A picture drawn scaled wholly inside the target is
+// stretched once and the stretch kept for the frames after, as SDL would
+// stretch it each time; mirrored copies and copies cut by an edge stay with SDL.
 //
 //   renderer.drawTexture(texture, texture.wholeRect(), world, {0, 0, w, h}, tint, opacity);
 //   renderer.pushClip(worldRect); ... renderer.popClip();
@@ -73,6 +75,8 @@ public:
     bool endFrame();
     // The next frame is drawn whatever it holds (the window lost its pixels).
     void forgetLastFrame() { haveLastFrame_ = false; }
+    // The target shows the last frame drawn (none was forgotten since).
+    bool showsLastFrame() const { return haveLastFrame_; }
     // Draws the source rectangle (pixels, top-left origin) of the texture into
     // dest (node space) through the node's world transform. Negative scales flip.
     void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest, Color3B tint,
@@ -122,6 +126,11 @@ private:
     // false leaves the drawing to SDL (a scaled copy, another pixel format).
     bool blendInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
                          uint8_t opacity);
+    // Draws a scaled, unflipped copy into the software target from a stretch
+    // of the picture kept at its size, exactly as SDL would; false leaves it
+    // to SDL (a copy cut by the target's edge or its clip, another format).
+    bool copyStretchedInSoftware(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
+                                 uint8_t opacity);
 
     SDL_Renderer* sdl_;
     SDL_Surface* softwareTarget_;

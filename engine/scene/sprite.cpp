@@ -30,13 +30,14 @@ bool Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture* texture, std::string pictureName) {
+    if (texture != texture_.get()) drawChanges::note();
     texture_ = RefPtr<Texture>(texture);
     picture_ = std::move(pictureName);
     setTextureRect(texture ? Rect({0, 0}, texture->getContentSize()) : Rect());
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
-    rect_ = rect;
+    changeTo(rect_, rect);
     setContentSize(rect.size);
 }
 

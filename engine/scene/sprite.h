@@ -31,8 +31,8 @@ public:
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return rect_; }
 
-    void setFlippedX(bool flipped) { flipX_ = flipped; }
-    void setFlippedY(bool flipped) { flipY_ = flipped; }
+    void setFlippedX(bool flipped) { changeTo(flipX_, flipped); }
+    void setFlippedY(bool flipped) { changeTo(flipY_, flipped); }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 

@@ -67,6 +67,7 @@ void Texture::findOpacity() {
 
 Texture::~Texture() {
     liveTextures().erase(this);
+    SDL_FreeSurface(stretched_);
     // A surface over the texture's pixels does not free them.
     SDL_FreeSurface(surface_);
     if (gpu_) SDL_DestroyTexture(gpu_);
@@ -110,6 +111,28 @@ SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
         SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
     }
     return gpu_;
+}
+
+SDL_Surface* Texture::stretched(const SDL_Rect& source, int width, int height) {
+    const int from[4] = {source.x, source.y, source.w, source.h};
+    if (stretched_ && stretched_->w == width && stretched_->h == height && std::equal(from, from + 4, stretchedFrom_))
+        return stretched_;
+    // Icons and wallpapers drawn smaller than they are pay; a picture blown up
+    // far beyond its size is left to SDL.
+    constexpr int64_t kSmallPixels = 128 * 128;
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    if (!surface_ || width <= 0 || height <= 0 ||
+        pixels > std::max(kSmallPixels, static_cast<int64_t>(source.w) * source.h))
+        return nullptr;
+    SDL_FreeSurface(stretched_);
+    stretched_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface_->format->format);
+    SDL_Rect area = source;
+    if (stretched_ && SDL_SoftStretchLinear(surface_, &area, stretched_, nullptr) != 0) {
+        SDL_FreeSurface(stretched_);
+        stretched_ = nullptr;
+    }
+    if (stretched_) std::copy(from, from + 4, stretchedFrom_);
+    return stretched_;
 }
 
 SDL_Texture* Texture::shareWithSoftwareRenderer(Renderer& renderer) {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Texture;
 
@@ -51,6 +52,11 @@ public:
     bool isOneOpaqueColor() const { return oneColor_.has_value(); }
     Color4B oneColor() const { return oneColor_.value_or(Color4B{}); }
 
+    // The source rectangle stretched to width x height as SDL's linear scaling
+    // does, kept for the next frames that draw it at that size; null when it
+    // would take more memory than the picture itself, or none is left.
+    SDL_Surface* stretched(const SDL_Rect& source, int width, int height);
+
     // The renderer's copy, made on first use.
     SDL_Texture* sdlTexture(Renderer& renderer);
     // Called by a renderer that goes away: its copies die with it.
@@ -72,6 +78,8 @@ private:
     bool opaque_ = false;
     std::optional<Color4B> oneColor_;
     std::string path_;
+    SDL_Surface* stretched_ = nullptr;
+    int stretchedFrom_[4] = {};  // the source rectangle it was stretched from
 };
 
 class TextureCache {

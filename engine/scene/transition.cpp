@@ -21,6 +21,7 @@ void TransitionScene::onEnter() {
 void TransitionScene::update(float dt) {
     if (finished_) return;
     elapsed_ += dt;
+    drawChanges::note();  // the next frame draws the transition further on
     if (elapsed_ >= duration_) finish();
 }
 

@@ -24,6 +24,7 @@ Button::Button() { setTouchEnabled(true); }
 bool Button::loadTexture(State state, const std::string& file) {
     files_[state] = file;
     pictures_[state] = RefPtr<Texture>();
+    drawChanges::note();
     if (file.empty()) return true;
     Texture* texture = TextureCache::instance().addImage(file);
     if (!texture) {
@@ -47,18 +48,18 @@ bool Button::loadTexturePressed(const std::string& file, TextureResType) { retur
 bool Button::loadTextureDisabled(const std::string& file, TextureResType) { return loadTexture(kDisabled, file); }
 
 void Button::onPressStateChangedToNormal() {
-    state_ = kNormal;
-    pictureScale_ = 1;
+    changeTo(state_, kNormal);
+    changeTo(pictureScale_, 1.0f);
 }
 
 void Button::onPressStateChangedToPressed() {
-    state_ = kPressed;
-    pictureScale_ = pressedActionEnabled_ ? 1 + zoomScale_ : 1;
+    changeTo(state_, kPressed);
+    changeTo(pictureScale_, pressedActionEnabled_ ? 1 + zoomScale_ : 1.0f);
 }
 
 void Button::onPressStateChangedToDisabled() {
-    state_ = kDisabled;
-    pictureScale_ = 1;
+    changeTo(state_, kDisabled);
+    changeTo(pictureScale_, 1.0f);
 }
 
 const char* Button::stateName() const {

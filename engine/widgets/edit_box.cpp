@@ -89,6 +89,7 @@ void EditBox::setInputFlag(InputFlag flag) {
 }
 
 void EditBox::refresh() {
+    drawChanges::note();  // the caret follows the text and the focus
     std::string shown;
     if (password_) {
         for (size_t i = utf8::length(text_); i > 0; --i) shown += kPasswordDot;

@@ -105,6 +105,7 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 Color3B Label::drawColor() const { return multiply(textColor_.rgb(), getColor()); }
 
 void Label::relayout() {
+    drawChanges::note();
     font_ = FontLibrary::instance().font(fontFile_, fontSize_);
     layout_ = font_ ? layOutText(codePoints_, *font_, dimensions_.width) : TextLayout();
     int lines = layout_.lineCount();

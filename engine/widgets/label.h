@@ -51,7 +51,7 @@ public:
     const std::string& getFontFile() const { return fontFile_; }
     float getFontSize() const { return fontSize_; }
 
-    void setTextColor(Color4B color) { textColor_ = color; }
+    void setTextColor(Color4B color) { changeTo(textColor_, color); }
     Color4B getTextColor() const { return textColor_; }
 
     void setDimensions(float width, float height);

@@ -21,6 +21,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& strip
 }
 
 void LabelAtlas::setString(std::string_view text) {
+    if (text_ != text) drawChanges::note();
     text_ = text;
     setContentSize(
         {static_cast<float>(glyphWidth_ * static_cast<int>(text_.size())), static_cast<float>(glyphHeight_)});

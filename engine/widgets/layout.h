@@ -25,7 +25,7 @@ public:
     void setLayoutType(Type type);
     Type getLayoutType() const { return type_; }
     // Alpha 0 (the default) draws no background.
-    void setBackGroundColor(Color4B color) { background_ = color; }
+    void setBackGroundColor(Color4B color) { changeTo(background_, color); }
     Color4B getBackGroundColor() const { return background_; }
 
     // Adding through a Layout pointer arranges at once; children added through

@@ -35,6 +35,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     for (int i = 0; i < 3; ++i) {
         Texture* t = names[i]->empty() ? nullptr : TextureCache::instance().addImage(*names[i]);
         item->pictures_[i] = RefPtr<Texture>(t);
+        drawChanges::note();
         if (t) item->files_[i] = *names[i];
     }
     item->setContentSize(picture->getContentSize());

@@ -31,11 +31,11 @@ public:
     using Callback = std::function<void(Ref*)>;
 
     void setCallback(Callback callback) { callback_ = std::move(callback); }
-    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+    virtual void setEnabled(bool enabled) { changeTo(enabled_, enabled); }
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
-    virtual void selected() { selected_ = true; }
-    virtual void unselected() { selected_ = false; }
+    virtual void selected() { changeTo(selected_, true); }
+    virtual void unselected() { changeTo(selected_, false); }
     // Runs the callback (when enabled).
     virtual void activate();
 

@@ -40,19 +40,20 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
 ProgressTimer::ProgressTimer() { setAnchorPoint({0.5f, 0.5f}); }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    if (sprite != sprite_.get()) drawChanges::note();
     sprite_ = RefPtr<Sprite>(sprite);
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
 void ProgressTimer::setMidpoint(Vec2 midpoint) {
-    midpoint_ = {std::clamp(midpoint.x, 0.0f, 1.0f), std::clamp(midpoint.y, 0.0f, 1.0f)};
+    changeTo(midpoint_, Vec2{std::clamp(midpoint.x, 0.0f, 1.0f), std::clamp(midpoint.y, 0.0f, 1.0f)});
 }
 
 void ProgressTimer::setBarChangeRate(Vec2 rate) {
-    rate_ = {std::clamp(rate.x, 0.0f, 1.0f), std::clamp(rate.y, 0.0f, 1.0f)};
+    changeTo(rate_, Vec2{std::clamp(rate.x, 0.0f, 1.0f), std::clamp(rate.y, 0.0f, 1.0f)});
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) { changeTo(percentage_, std::clamp(percentage, 0.0f, 100.0f)); }
 
 Rect ProgressTimer::shownFraction() const {
     float fraction = percentage_ / 100;

@@ -27,7 +27,7 @@ public:
 
     void setSprite(Sprite* sprite);
     Sprite* getSprite() const { return sprite_.get(); }
-    void setType(Type type) { type_ = type; }
+    void setType(Type type) { changeTo(type_, type); }
     Type getType() const { return type_; }
     void setMidpoint(Vec2 midpoint);
     Vec2 getMidpoint() const { return midpoint_; }

@@ -37,6 +37,7 @@ Scale9Sprite::Scale9Sprite() { setAnchorPoint({0.5f, 0.5f}); }
 
 bool Scale9Sprite::setTexture(const std::string& file) {
     Texture* texture = file.empty() ? nullptr : TextureCache::instance().addImage(file);
+    if (texture != texture_.get()) drawChanges::note();
     texture_ = RefPtr<Texture>(texture);
     file_ = texture ? file : std::string();
     setContentSize(texture ? texture->getContentSize() : Size());

@@ -26,7 +26,7 @@ public:
     Scale9Sprite();
 
     bool setTexture(const std::string& file);
-    void setCapInsets(const Rect& capInsets) { capInsets_ = capInsets; }
+    void setCapInsets(const Rect& capInsets) { changeTo(capInsets_, capInsets); }
     const Rect& getCapInsets() const { return capInsets_; }
     void setPreferredSize(Size size) { setContentSize(size); }
     Size getOriginalSize() const;

@@ -55,7 +55,7 @@ public:
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     void setScalesPageToFit(bool fit) { scalesPageToFit_ = fit; }
     bool getScalesPageToFit() const { return scalesPageToFit_; }
-    void setBackgroundTransparent() { transparent_ = true; }
+    void setBackgroundTransparent() { changeTo(transparent_, true); }
 
     void setOnShouldStartLoading(ShouldStartCallback callback) { shouldStart_ = std::move(callback); }
     void setOnDidFinishLoading(LoadCallback callback) { didFinish_ = std::move(callback); }

@@ -62,7 +62,7 @@ public:
     void addTouchEventListener(TouchCallback callback) { touch_ = std::move(callback); }
 
     // Drawing and touches limited to the content rectangle.
-    void setClippingEnabled(bool clipping) { clipping_ = clipping; }
+    void setClippingEnabled(bool clipping) { changeTo(clipping_, clipping); }
     bool isClippingEnabled() const { return clipping_; }
 
     // The point (design space) is on the widget and not clipped away by an enclosing widget.
