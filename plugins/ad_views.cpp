@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/base/clock.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
@@ -149,6 +150,7 @@ RewardedVideo* RewardedVideo::create(const std::string& network, float seconds, 
                                      std::function<void()> onClose) {
     auto* video = eng::makeAutoreleased<RewardedVideo>();
     video->remaining_ = std::max(0, static_cast<int>(std::ceil(seconds)));
+    video->endsAt_ = eng::Clock::instance().nowSeconds() + video->remaining_;
     video->onFinished_ = std::move(onFinished);
     video->onClose_ = std::move(onClose);
     video->build(network);
@@ -170,15 +172,14 @@ void RewardedVideo::build(const std::string& network) {
                     if (onClose_) onClose_();
                 }));
     showCount();
-    // Game time, so that a headless run's frames and the window's clock agree.
-    if (remaining_ > 0)
-        schedule([this](float) { tick(); }, 1.0f, "countdown");
-    else
-        scheduleOnce([this](float) { tick(); }, 0, "countdown");
+    // Looked at each frame: the clock may run faster than the frames.
+    schedule([this](float) { tick(); }, 0, "countdown");
 }
 
 void RewardedVideo::tick() {
-    if (remaining_ > 0) --remaining_;
+    // A clock set back does not make the video longer.
+    const double left = endsAt_ - eng::Clock::instance().nowSeconds();
+    remaining_ = std::clamp(static_cast<int>(std::ceil(left)), 0, remaining_);
     showCount();
     if (remaining_ > 0) return;
     unschedule("countdown");

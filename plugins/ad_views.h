@@ -34,9 +34,10 @@ eng::Node* banner(const std::string& network, eng::Size size);
 // Covers the visible area; onClose runs once, when the close button is tapped.
 eng::Node* interstitial(const std::string& network, std::function<void()> onClose);
 
-// Covers the visible area and counts down. When the count reaches 0,
-// onFinished runs and the skip button becomes a close button; the button
-// runs onClose (skipped: before the end).
+// Covers the visible area and counts down its length on the game's clock
+// (which --time-scale speeds up, as it does every other wait of the game).
+// When the count reaches 0, onFinished runs and the skip button becomes a
+// close button; the button runs onClose (skipped: before the end).
 class RewardedVideo : public eng::Node {
 public:
     static RewardedVideo* create(const std::string& network, float seconds, std::function<void()> onFinished,
@@ -51,6 +52,7 @@ private:
     void showCount();
 
     int remaining_ = 0;
+    double endsAt_ = 0;  // the clock's epoch second at which the video ends
     std::function<void()> onFinished_;
     std::function<void()> onClose_;
     eng::Label* count_ = nullptr;

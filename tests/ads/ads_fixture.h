@@ -73,8 +73,12 @@ protected:
         return ads;
     }
 
+    // Frames of 1/60 s, the game's clock moving with them as in a headless run.
     static void frames(int count) {
-        for (int i = 0; i < count; ++i) eng::Director::instance().mainLoop(1.0f / 60);
+        for (int i = 0; i < count; ++i) {
+            eng::Clock::instance().advance(1.0 / 60);
+            eng::Director::instance().mainLoop(1.0f / 60);
+        }
     }
 
     // An answer to the interstitial-ratio request.

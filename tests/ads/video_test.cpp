@@ -59,6 +59,22 @@ TEST_F(AdsTest, AWatchedVideoRewardsWhenTheCountdownEndsThenCloses) {
         << "the next video is cached after the impression";
 }
 
+// A sped-up clock (--time-scale) speeds the countdown as it speeds every wait.
+TEST_F(AdsTest, TheCountdownFollowsTheGameClockNotTheFrames) {
+    plugin::setVideoSeconds(15);
+    AdsManager* ads = start("en");
+    VideoEvents events;
+    ads->setAdsVideoListener(&events);
+    ads->showVideo();
+    eng::Clock::instance().advance(10);
+    frames(1);
+    EXPECT_TRUE(overlayShows("Reward in 5 s"));
+    eng::Clock::instance().advance(5);
+    frames(1);
+    EXPECT_THAT(events.seen, ElementsAre("ready", "started", "reward"));
+    EXPECT_TRUE(overlayShows("Close"));
+}
+
 TEST_F(AdsTest, ASkippedVideoClosesWithoutReward) {
     AdsManager* ads = start("en");
     VideoEvents events;

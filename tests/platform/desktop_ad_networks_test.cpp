@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/driver/node_query.h"
@@ -34,6 +35,7 @@ class DesktopAdNetworks : public testing::Test {
 protected:
     void SetUp() override {
         eng::Director::instance().reset();
+        eng::Clock::instance().useVirtualTime(1798794000);
         plugin::setAdFill({});
         plugin::setVideoSeconds(2);
         g_events.clear();
@@ -46,8 +48,12 @@ protected:
         plugin::setVideoSeconds(plugin::kDefaultVideoSeconds);
     }
     static CommonFunction* bridge() { return CommonFunction::getInstance(); }
+    // Frames of 1/60 s, the game's clock moving with them as in a headless run.
     static void frames(int count) {
-        for (int i = 0; i < count; ++i) eng::Director::instance().mainLoop(1.0f / 60);
+        for (int i = 0; i < count; ++i) {
+            eng::Clock::instance().advance(1.0 / 60);
+            eng::Director::instance().mainLoop(1.0f / 60);
+        }
     }
     // The Java side calls back from its own thread; the events reach the main
     // thread's queue a moment later. Waits up to a real-time limit that only a

@@ -95,9 +95,10 @@ TEST_F(HubDialogsTest, PaidOutVideoDoublesTheSpeedForFiveMinutes) {
     ASSERT_TRUE(offerRowShown(*hub));
     hub->videoBtnCallback(hub);
     hub->ynBtnCallback(nullptr, 0);
+    // The stand-in video plays its 15 s of game time, then the network pays.
+    EXPECT_FALSE(hub->doubleSpeedActive);
+    advance(15);
     const int64_t paid = eng::Clock::instance().now();
-    hub->onAdsVideoStarted();
-    hub->onAdsVideoReward();
     EXPECT_EQ(data().loadData(keys::lastVideoTime(), "0", true), std::to_string(paid));
     EXPECT_TRUE(hub->doubleSpeedActive);
     EXPECT_FALSE(hub->videoOffered);
