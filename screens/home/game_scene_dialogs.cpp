@@ -134,7 +134,12 @@ void GameScene::retryFromCard(int subject) {
     if (profileRow != 0) {
         conversations[slot]->retry();
     } else {
-        for (messageManager* conversation : conversations) conversation->retry();
+        // Every story the player has met starts over. A partner not met yet
+        // stays unmet: a retry would make it appear at once in the gift tab
+        // while the lists, counting the partners met, still leave it out; it
+        // comes at its own time, at the start of its story anyway.
+        for (messageManager* conversation : conversations)
+            if (conversation->appearStatus != 0) conversation->retry();
     }
     eng::log::info("CHECK AFTER RETRY");
     refreshRequested = true;

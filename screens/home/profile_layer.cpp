@@ -41,6 +41,8 @@ constexpr const char* kStarSign = "星座";
 constexpr const char* kSwitchTitle = "要更换性别吗？";
 constexpr const char* kSwitchMessage = "更换性别后\n进度不会发生改变                     ";
 constexpr const char* kRetryMessage = "再次挑战吗？";
+// The player's own card restarts every story at once: its question says so.
+constexpr const char* kRetryAllMessage = "十段故事都将从头开始。\n再次挑战吗？";
 constexpr const char* kYes = "是   ";
 constexpr const char* kNo = "否      ";
 }  // namespace text
@@ -318,7 +320,7 @@ void ProfileLayer::switchBtnCallback(eng::Ref*) {
 
 void ProfileLayer::retryBtnCallback(eng::Ref*, int k) {
     questionSubject = k;
-    setupDialog(root.get(), "", text::kRetryMessage, text::kYes, text::kNo);
+    setupDialog(root.get(), "", k == 0 ? text::kRetryAllMessage : text::kRetryMessage, text::kYes, text::kNo);
 }
 
 void ProfileLayer::tweetBtnCallback(eng::Ref*) {

@@ -12,6 +12,7 @@
 #include "home_fixture.h"
 #include "screens/home/game_scene.h"
 #include "screens/home/profile_layer.h"
+#include "screens/home/talk_list_rules.h"
 #include "screens/talk/talk_layer.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
@@ -219,6 +220,27 @@ TEST_F(HubDialogsTest, RetryFromAPartnersCardOrThePlayersOwn) {
         for (int p : c.reset) EXPECT_EQ(questionOf(p), 0) << "character " << p;
         for (int p : c.kept) EXPECT_EQ(questionOf(p), 7) << "character " << p;
     }
+}
+
+// Every tab counts the same partners met: the retry of all stories from the
+// player's own card does not bring in partners who have not appeared yet.
+TEST_F(HubDialogsTest, RetryingEveryStoryLeavesThePartnersNotMetUnmet) {
+    GameScene* hub = runHub(0);
+    auto startedCount = [&] {
+        int started = 0;
+        for (messageManager* conversation : hub->conversations) started += talk_list::isStarted(*conversation);
+        return started;
+    };
+    ASSERT_EQ(hub->game->contCount, 1);
+    ASSERT_EQ(startedCount(), 1);
+    cardYes(*hub, 0, 0);
+    frames(1);
+    EXPECT_EQ(data().loadData(keys::contNum("M"), 0, true), 1);
+    EXPECT_EQ(hub->game->contCount, 1);
+    EXPECT_EQ(startedCount(), 1) << "the gift tab unlocks only the partner met";
+    advance(180);
+    EXPECT_EQ(hub->game->contCount, 2) << "the next partner still comes at its time";
+    EXPECT_EQ(startedCount(), 2);
 }
 
 TEST_F(HubDialogsTest, AYesWithNothingAskedChangesNothing) {

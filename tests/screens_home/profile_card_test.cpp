@@ -249,7 +249,7 @@ struct Question {
 TEST_F(ProfileCardTest, QuestionsLeaveTheirYesForTheHub) {
     const Question questions[] = {
         {-1, "profile/btn_switch2_off.png", -1, "更换性别后\n进度不会发生改变                     "},
-        {-1, "profile/btn_retry_off.png", 0, "再次挑战吗？"},
+        {-1, "profile/btn_retry_off.png", 0, "十段故事都将从头开始。\n再次挑战吗？"},
         {4, "profile/btn_retry_off.png", 5, "再次挑战吗？"},
     };
     for (const Question& q : questions) {
