@@ -138,7 +138,11 @@ class GuardedStream final : public httplib::Stream {
 public:
     GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits, Clock::time_point requestEnd,
                   const std::atomic<bool>& stopping)
-        : fd_(fd), ssl_(ssl), limits_(limits), requestEnd_(requestEnd), budget_(limits.maxRequestBytes),
+        : fd_(fd),
+          ssl_(ssl),
+          limits_(limits),
+          requestEnd_(requestEnd),
+          budget_(limits.maxRequestBytes),
           stopping_(stopping) {}
 
     bool is_readable() const override {

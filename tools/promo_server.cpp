@@ -102,6 +102,12 @@ bool credentialMatches(const std::string& header, const std::string& credential)
     return diff == 0;
 }
 
+// The sibling app's page on the store the game's configuration names.
+std::string storePage() {
+    return "https://" + config::Configuration::instance().values().storeHost +
+           "/store/apps/details?id=com.lumivorex.velmorandi";
+}
+
 std::string wrongTypesBody(const std::string& path) {
     if (path == kLoginPath) return R"({"USERID":"123","HOUSEAD":[1,2],"HOUSEAD2":"x","DIALOGAD":7})";
     if (path == kRatioPath) return R"({"nend":"30","imobile":[70]})";
@@ -329,8 +335,7 @@ void PromoServer::install(httplib::Server& server, bool secure) {
     server.set_logger([this, secure](const httplib::Request& req, const httplib::Response& res) {
         std::string line = printable(req.method) + " " + (secure ? "https " : "http ") + printable(req.path) + " " +
                            std::to_string(res.status) + " " + std::to_string(res.body.size()) + "B";
-        if (req.path == kLoginPath)
-            line += " id=" + (req.has_param("id") ? printable(req.get_param_value("id")) : "-");
+        if (req.path == kLoginPath) line += " id=" + (req.has_param("id") ? printable(req.get_param_value("id")) : "-");
         const Fault fault = faultOf(req.path);
         if (fault != Fault::None)
             for (const FaultName& f : kFaultNames)
@@ -382,18 +387,21 @@ void PromoServer::installPages(httplib::Server& server) {
             }
             res.set_content(*bytes, "image/png");
         });
-    // Links name the bound port, known only once start() has bound it: made per request.
+    // Links name the bound port, known only once start() has bound it: made per
+    // request. The ad rows and tiles link to the store page itself: it is not
+    // on the promotion server, so the game's slot opens it in the browser
+    // rather than inside its small view.
     struct PageRoute {
         std::string_view path;
         const char* title;
         const char* picture;
-        std::string linkPath;
+        std::string linkPath;  // on this server; empty: the store page
     };
     const PageRoute routes[] = {
         {kMoreAppsPath, "More apps", "more_apps.png", std::string(kSiblingPath)},
         {kIconStripPath, "More love stories", "icon_strip.png", std::string(kIconStripPath) + "?page=2"},
-        {kInlinePath, "Velmorandi", "inline_row.png", std::string(kSiblingPath)},
-        {kNativePath, "Velmor", "native_tile.png", std::string(kSiblingPath)},
+        {kInlinePath, "Velmorandi", "inline_row.png", ""},
+        {kNativePath, "Velmor", "native_tile.png", ""},
     };
     for (const PageRoute& r : routes) {
         server.Get(std::string(r.path), [this, r](const httplib::Request& req, httplib::Response& res) {
@@ -401,17 +409,15 @@ void PromoServer::installPages(httplib::Server& server) {
                 return res.set_content(wrongTypesBody(req.path), "application/json");
             const std::string base = "http://" + host();
             const std::string title = std::string(r.title) + (femaleVariant(req) ? " for her" : "");
-            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, base + r.linkPath),
-                            "text/html");
+            const std::string link = r.linkPath.empty() ? storePage() : base + r.linkPath;
+            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, link), "text/html");
         });
     }
     server.Get(std::string(kSiblingPath), [this](const httplib::Request& req, httplib::Response& res) {
         if (faultOf(req.path) == Fault::WrongTypes)
             return res.set_content(wrongTypesBody(req.path), "application/json");
-        const std::string store = "https://" + config::Configuration::instance().values().storeHost +
-                                  "/store/apps/details?id=com.lumivorex.velmorandi";
         res.set_content(page("Velmorandi on the store",
-                             "http://" + host() + std::string(kPicturePrefix) + "velmorandi-hd.png", store),
+                             "http://" + host() + std::string(kPicturePrefix) + "velmorandi-hd.png", storePage()),
                         "text/html");
     });
 }

@@ -65,7 +65,7 @@ struct ServerOptions {
     std::string picturesDir;        // the house-ad and page pictures
     double stallSeconds = 35;       // past the client's 30 s time-out
     size_t oversizeBytes = 8 * 1024 * 1024 + 1;
-    ConnectionLimits limits;        // what one client may hold of the server
+    ConnectionLimits limits;  // what one client may hold of the server
 };
 
 class PromoServer {
