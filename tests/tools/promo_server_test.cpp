@@ -154,6 +154,19 @@ TEST_F(PromoServerTest, TheRequestDeadlineFreesAWorkerThatEachReadWouldKeepWaiti
     EXPECT_THAT(first.answer(std::chrono::seconds(2)), StartsWith("HTTP/1.1 400"));
 }
 
+TEST_F(PromoServerTest, TheRequestDeadlineCoversTheTlsHandshake) {
+    options_.limits.workers = 2;
+    options_.limits.waitLimit = std::chrono::seconds(30);
+    options_.limits.requestDeadline = std::chrono::milliseconds(300);
+    start();
+    // Connected, and never a byte of a handshake.
+    RawClient first(server_->tlsPort()), second(server_->tlsPort());
+    ASSERT_TRUE(first.connected() && second.connected());
+    auto client = secureClient();
+    client->set_read_timeout(std::chrono::seconds(2));
+    EXPECT_EQ(logIn(*client), 200);
+}
+
 TEST_F(PromoServerTest, AConnectionThatFindsTheQueueFullIsToldAtOnce) {
     options_.limits.workers = 1;
     options_.limits.queuedConnections = 1;
