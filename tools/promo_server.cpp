@@ -331,8 +331,10 @@ void PromoServer::install(httplib::Server& server, bool secure) {
         return httplib::Server::HandlerResponse::Handled;
     });
     // One line per request: method, path, status and the login's id field.
-    // Never headers (the credential) nor the rest of the body.
-    server.set_logger([this, secure](const httplib::Request& req, const httplib::Response& res) {
+    // Never headers (the credential) nor the rest of the body. Written once
+    // the answer is made and before it is sent, so that a client holding the
+    // answer finds its line in the log.
+    server.set_post_routing_handler([this, secure](const httplib::Request& req, httplib::Response& res) {
         std::string line = printable(req.method) + " " + (secure ? "https " : "http ") + printable(req.path) + " " +
                            std::to_string(res.status) + " " + std::to_string(res.body.size()) + "B";
         if (req.path == kLoginPath) line += " id=" + (req.has_param("id") ? printable(req.get_param_value("id")) : "-");
