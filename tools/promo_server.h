@@ -60,7 +60,7 @@ struct ServerOptions {
     int tlsPort = -1;  // the login over HTTPS; -1: port + 1, 0: a free port
     std::string dataDir = ".";
     std::string credential;         // "user:password" that the login accepts
-    std::string certFile, keyFile;  // without them the login is served over plain HTTP
+    std::string certFile, keyFile;  // the HTTPS listener; without them no login is served
     std::string candidatesFile;     // the login's candidates
     std::string picturesDir;        // the house-ad and page pictures
     double stallSeconds = 35;       // past the client's 30 s time-out
