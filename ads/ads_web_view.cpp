@@ -58,7 +58,7 @@ AdsWebView::~AdsWebView() { webView->release(); }
 
 void AdsWebView::show(eng::Node* parent, bool update) {
     if (!update) {
-        webView->setVisible(true);
+        webView->setVisible(pageLoaded);
         return;
     }
     visible = true;
@@ -67,7 +67,7 @@ void AdsWebView::show(eng::Node* parent, bool update) {
         webView->removeFromParent(false);
     }
     if (!parent) return;
-    webView->setVisible(true);
+    webView->setVisible(pageLoaded);
     parent->addChild(webView, kSlotZ);
 }
 
@@ -80,6 +80,12 @@ void AdsWebView::hide(bool update) {
     if (!webView->getParent()) return;
     webView->setVisible(false);
     webView->removeFromParent(false);
+}
+
+void AdsWebView::setPageLoaded(bool loaded) {
+    pageLoaded = loaded;
+    // Loaded is not shown: a slot the hub has not asked for stays invisible.
+    webView->setVisible(loaded && visible);
 }
 
 void AdsWebView::setPosition(float dy) { webView->setPositionY(baseY + dy); }
@@ -100,12 +106,12 @@ void webViewAdsDidFinishLoad(eng::WebView* view, const std::string& url) {
     eng::log::info("AdsWebView: webViewAdsDidFinishLoad %s", url.c_str());
     view->evaluateJS(zoomScript(view->getContentSize().width));
     view->evaluateJS(kNoDragScript);
-    // Loaded is not shown: a slot the hub has not asked for stays invisible.
-    if (AdsManager::getInstance()->isWebViewAdsVisible(view->getTag())) view->setVisible(true);
+    if (AdsWebView* slot = AdsManager::getInstance()->findWebViewAds(view->getTag())) slot->setPageLoaded(true);
 }
 
 void webViewAdsDidFailLoad(eng::WebView* view, const std::string& url) {
     eng::log::info("AdsWebView: webViewAdsDidFailLoad %s", url.c_str());
+    if (AdsWebView* slot = AdsManager::getInstance()->findWebViewAds(view->getTag())) slot->setPageLoaded(false);
     view->setVisible(false);
     retryLater(view, url);
 }

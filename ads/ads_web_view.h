@@ -11,8 +11,9 @@
 //   slot.hide(true);             // logically hidden: detached
 //
 // After every load the page gets a zoom script (its width in device pixels)
-// and a script that stops it from being dragged. A failed load blanks the
-// slot and tries again 30 s later, as does a navigation refused while the game
+// and a script that stops it from being dragged. Until a page has loaded the
+// slot draws nothing, not even its frame, though it is logically shown. A
+// failed load blanks the slot and tries again 30 s later, as does a navigation refused while the game
 // is in the background. The retry runs as an action of the web view, so its
 // 30 s count only while the slot is attached to the running screen.
 #pragma once
@@ -39,6 +40,8 @@ public:
     // update false: only make the page invisible. update true: logically hidden and detached.
     void hide(bool update);
     bool isVisible() const { return visible; }
+    // A page loaded (true) or failed (false): the slot is drawn only with a page in it.
+    void setPageLoaded(bool loaded);
     int getId() const { return id; }
     // The page's y becomes the y it was made at plus dy.
     void setPosition(float dy);
@@ -46,6 +49,7 @@ public:
 
 private:
     bool visible = false;
+    bool pageLoaded = false;
     int id;
     eng::WebView* webView;
     float baseY;

@@ -5,15 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "config/configuration.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/crypto.h"
+#include "tools/guarded_http_server.h"
 
 namespace promo {
 namespace {
@@ -66,6 +71,27 @@ std::string page(const std::string& title, const std::string& picture, const std
            link + "\"><img src=\"" + picture + "\" alt=\"" + title + "\" style=\"width:100%\"></a></body></html>\n";
 }
 
+// What a client sent, as one line of the log: every byte outside printable
+// ASCII (a decoded "%0A" or an escape sequence among them) becomes \xNN, and
+// a backslash \\, so a request can never write a line of its own.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool femaleVariant(const httplib::Request& req) { return req.has_param("s") && req.get_param_value("s") == "f"; }
 
 bool credentialMatches(const std::string& header, const std::string& credential) {
@@ -76,10 +102,26 @@ bool credentialMatches(const std::string& header, const std::string& credential)
     return diff == 0;
 }
 
+// The sibling app's page on the store the game's configuration names.
+std::string storePage() {
+    return "https://" + config::Configuration::instance().values().storeHost +
+           "/store/apps/details?id=com.lumivorex.velmorandi";
+}
+
 std::string wrongTypesBody(const std::string& path) {
     if (path == kLoginPath) return R"({"USERID":"123","HOUSEAD":[1,2],"HOUSEAD2":"x","DIALOGAD":7})";
     if (path == kRatioPath) return R"({"nend":"30","imobile":[70]})";
     return R"(["not", "a", "page"])";
+}
+
+bool declaredLengthOver(const httplib::Request& req, size_t cap) {
+    if (!req.has_header("Content-Length")) return false;
+    const std::string value = req.get_header_value("Content-Length");
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long length = std::strtoull(value.c_str(), &end, 10);
+    // Unreadable or out of range counts as over: cpp-httplib would read it as some other length.
+    return value.empty() || *end || errno == ERANGE || value[0] == '-' || length > cap;
 }
 
 }  // namespace
@@ -91,7 +133,7 @@ std::optional<Fault> parseFault(std::string_view name) {
 }
 
 struct PromoServer::Listener {
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<GuardedServer> server;
     std::thread thread;
     int socket = -1;  // the listening socket, once made
 };
@@ -103,7 +145,7 @@ namespace {
 // again. Listening again on the bound socket gives it a longer queue.
 constexpr int kListenBacklog = 64;
 
-void keepSocket(httplib::Server& server, int* socket) {
+void keepSocket(GuardedServer& server, int* socket) {
     server.set_socket_options([socket](socket_t sock) {
         httplib::default_socket_options(sock);
         *socket = sock;
@@ -143,7 +185,7 @@ bool PromoServer::start() {
     }
 
     plain_ = std::make_unique<Listener>();
-    plain_->server = std::make_unique<httplib::Server>();
+    plain_->server = std::make_unique<GuardedServer>(options_.limits);
     keepSocket(*plain_->server, &plain_->socket);
     install(*plain_->server, false);
     port_ = options_.port == 0 ? plain_->server->bind_to_any_port("127.0.0.1")
@@ -155,9 +197,10 @@ bool PromoServer::start() {
     }
     if (tls) {
         secure_ = std::make_unique<Listener>();
-        secure_->server = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
-        if (!secure_->server->is_valid()) {
-            error_ = "the certificate " + options_.certFile + " or its key cannot be used";
+        secure_->server = std::make_unique<GuardedServer>(options_.limits);
+        std::string reason;
+        if (!secure_->server->useCertificate(options_.certFile, options_.keyFile, reason)) {
+            error_ = "the certificate " + options_.certFile + " or its key cannot be used: " + reason;
             secure_.reset();
             stop();
             return false;
@@ -190,7 +233,7 @@ void PromoServer::stop() {
     stopped_.notify_all();  // stalled answers end at once
     for (auto* l : {&plain_, &secure_}) {
         if (!*l) continue;
-        (*l)->server->stop();
+        (*l)->server->shutDown();
         if ((*l)->thread.joinable()) (*l)->thread.join();
         l->reset();
     }
@@ -223,28 +266,36 @@ void PromoServer::log(std::string line) {
 }
 
 // The next device number, kept in the data folder so that numbers are never
-// handed out twice across runs; written to a temporary file and renamed.
+// handed out twice across runs; written through a fresh exclusive temporary
+// file, so a link planted beside it is never written through.
 int PromoServer::assignDeviceNumber() {
-    std::lock_guard lock(mutex_);
     const fs::path file = fs::path(options_.dataDir) / kDeviceCounterFile;
-    int last = 0;
-    if (auto text = readFile(file)) last = std::atoi(text->c_str());
-    const int next = last < 0 ? 1 : last + 1;
-    const fs::path temp = file.string() + ".tmp";
+    int next = 0;
+    bool kept = false;
     {
-        std::ofstream out(temp, std::ios::trunc);
-        out << next << "\n";
+        std::lock_guard lock(mutex_);
+        long long last = 0;
+        if (auto text = readFile(file)) last = std::strtoll(text->c_str(), nullptr, 10);
+        // A number the file cannot hold sensibly (negative, at the int's end) starts again at 1.
+        next = last < 0 || last >= INT_MAX ? 1 : static_cast<int>(last) + 1;
+        kept = eng::atomic_file::replace(file.string(), std::to_string(next) + "\n");
     }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
+    if (!kept) log("cannot keep the device number " + std::to_string(next) + " in " + printable(file.string()));
     return next;
 }
 
 void PromoServer::install(httplib::Server& server, bool secure) {
     // One request per connection: stopping never waits for an idle keep-alive.
     server.set_keep_alive_max_count(1);
-    // A fault takes over the answer of its path before any handler runs.
+    // Runs once the head is read, before any of the body: a declared length
+    // over the cap is refused unread. Then a fault takes over the answer of
+    // its path before any handler runs.
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (declaredLengthOver(req, options_.limits.maxRequestBytes)) {
+            res.status = 413;
+            res.set_content("request too large\n", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         switch (faultOf(req.path)) {
             case Fault::None:
             case Fault::WrongTypes: return httplib::Server::HandlerResponse::Unhandled;
@@ -280,11 +331,13 @@ void PromoServer::install(httplib::Server& server, bool secure) {
         return httplib::Server::HandlerResponse::Handled;
     });
     // One line per request: method, path, status and the login's id field.
-    // Never headers (the credential) nor the rest of the body.
-    server.set_logger([this, secure](const httplib::Request& req, const httplib::Response& res) {
-        std::string line = req.method + " " + (secure ? "https " : "http ") + req.path + " " +
+    // Never headers (the credential) nor the rest of the body. Written once
+    // the answer is made and before it is sent, so that a client holding the
+    // answer finds its line in the log.
+    server.set_post_routing_handler([this, secure](const httplib::Request& req, httplib::Response& res) {
+        std::string line = printable(req.method) + " " + (secure ? "https " : "http ") + printable(req.path) + " " +
                            std::to_string(res.status) + " " + std::to_string(res.body.size()) + "B";
-        if (req.path == kLoginPath) line += " id=" + (req.has_param("id") ? req.get_param_value("id") : "-");
+        if (req.path == kLoginPath) line += " id=" + (req.has_param("id") ? printable(req.get_param_value("id")) : "-");
         const Fault fault = faultOf(req.path);
         if (fault != Fault::None)
             for (const FaultName& f : kFaultNames)
@@ -292,6 +345,12 @@ void PromoServer::install(httplib::Server& server, bool secure) {
         log(line);
     });
 
+    // The login carries the credential: over HTTPS only, never in clear.
+    if (secure) installLogin(server);
+    installPages(server);
+}
+
+void PromoServer::installLogin(httplib::Server& server) {
     server.Post(std::string(kLoginPath), [this](const httplib::Request& req, httplib::Response& res) {
         if (!credentialMatches(req.get_header_value("Authorization"), options_.credential)) {
             res.status = 401;
@@ -309,8 +368,10 @@ void PromoServer::install(httplib::Server& server, bool secure) {
         if (brace != std::string::npos) body.insert(brace + 1, "\n  \"USERID\": " + std::to_string(id) + ",");
         res.set_content(body, "application/json");
     });
-    if (secure) return;  // the secure listener serves the login only
+}
 
+// Both listeners serve the pages: the banner opens the sibling-app page over HTTPS.
+void PromoServer::installPages(httplib::Server& server) {
     server.Get(std::string(kRatioPath), [this](const httplib::Request& req, httplib::Response& res) {
         if (faultOf(req.path) == Fault::WrongTypes)
             return res.set_content(wrongTypesBody(req.path), "application/json");
@@ -328,18 +389,21 @@ void PromoServer::install(httplib::Server& server, bool secure) {
             }
             res.set_content(*bytes, "image/png");
         });
-    // Links name the bound port, known only once start() has bound it: made per request.
+    // Links name the bound port, known only once start() has bound it: made per
+    // request. The ad rows and tiles link to the store page itself: it is not
+    // on the promotion server, so the game's slot opens it in the browser
+    // rather than inside its small view.
     struct PageRoute {
         std::string_view path;
         const char* title;
         const char* picture;
-        std::string linkPath;
+        std::string linkPath;  // on this server; empty: the store page
     };
     const PageRoute routes[] = {
         {kMoreAppsPath, "More apps", "more_apps.png", std::string(kSiblingPath)},
         {kIconStripPath, "More love stories", "icon_strip.png", std::string(kIconStripPath) + "?page=2"},
-        {kInlinePath, "Velmorandi", "inline_row.png", std::string(kSiblingPath)},
-        {kNativePath, "Velmor", "native_tile.png", std::string(kSiblingPath)},
+        {kInlinePath, "Velmorandi", "inline_row.png", ""},
+        {kNativePath, "Velmor", "native_tile.png", ""},
     };
     for (const PageRoute& r : routes) {
         server.Get(std::string(r.path), [this, r](const httplib::Request& req, httplib::Response& res) {
@@ -347,17 +411,15 @@ void PromoServer::install(httplib::Server& server, bool secure) {
                 return res.set_content(wrongTypesBody(req.path), "application/json");
             const std::string base = "http://" + host();
             const std::string title = std::string(r.title) + (femaleVariant(req) ? " for her" : "");
-            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, base + r.linkPath),
-                            "text/html");
+            const std::string link = r.linkPath.empty() ? storePage() : base + r.linkPath;
+            res.set_content(page(title, base + std::string(kPicturePrefix) + r.picture, link), "text/html");
         });
     }
     server.Get(std::string(kSiblingPath), [this](const httplib::Request& req, httplib::Response& res) {
         if (faultOf(req.path) == Fault::WrongTypes)
             return res.set_content(wrongTypesBody(req.path), "application/json");
-        const std::string store = "https://" + config::Configuration::instance().values().storeHost +
-                                  "/store/apps/details?id=com.lumivorex.velmorandi";
         res.set_content(page("Velmorandi on the store",
-                             "http://" + host() + std::string(kPicturePrefix) + "velmorandi-hd.png", store),
+                             "http://" + host() + std::string(kPicturePrefix) + "velmorandi-hd.png", storePage()),
                         "text/html");
     });
 }

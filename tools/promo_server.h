@@ -1,9 +1,12 @@
 // The stand-in promotion server: every request the game makes of the maker's
 // promotion server, on the loopback address. The login is served over HTTPS
-// (when a certificate is given) and checks the Basic credential; the other
-// paths are plain HTTP. Device numbers persist in the data folder; candidates
-// come from a JSON file shipped beside the executable ("{host}" in it becomes
-// the server's plain-HTTP host). One log line per request, never a credential.
+// only (without a certificate there is no login) and checks the Basic
+// credential; the pages are served on both ports. Device numbers persist in
+// the data folder; candidates come from a JSON file shipped beside the
+// executable ("{host}" in it becomes the server's plain-HTTP host). One log
+// line per request, never a credential, with every byte a client chose that
+// is not printable ASCII escaped. A slow or oversized client is cut off
+// (see ConnectionLimits) while the others are answered.
 //
 //   heartline promo-server [--port N] [--tls-port N] [--data-dir D] [--config F]
 //                          [--fault PATH=MODE]...
@@ -26,6 +29,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "tools/connection_limits.h"
 
 namespace httplib {
 class Server;
@@ -55,11 +60,12 @@ struct ServerOptions {
     int tlsPort = -1;  // the login over HTTPS; -1: port + 1, 0: a free port
     std::string dataDir = ".";
     std::string credential;         // "user:password" that the login accepts
-    std::string certFile, keyFile;  // without them the login is served over plain HTTP
+    std::string certFile, keyFile;  // the HTTPS listener; without them no login is served
     std::string candidatesFile;     // the login's candidates
     std::string picturesDir;        // the house-ad and page pictures
     double stallSeconds = 35;       // past the client's 30 s time-out
     size_t oversizeBytes = 8 * 1024 * 1024 + 1;
+    ConnectionLimits limits;  // what one client may hold of the server
 };
 
 class PromoServer {
@@ -84,6 +90,8 @@ public:
 private:
     struct Listener;
     void install(httplib::Server& server, bool secure);
+    void installLogin(httplib::Server& server);
+    void installPages(httplib::Server& server);
     void log(std::string line);
     Fault faultOf(const std::string& path) const;
     int assignDeviceNumber();

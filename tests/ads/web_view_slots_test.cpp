@@ -226,12 +226,37 @@ TEST_F(WebViewSlotsTest, OnlyTheTwoAdDomainsLoadInside) {
     EXPECT_TRUE(log.contains("AdsWebView: webViewAdsShouldStartLoadWithRequest https://evil.example/?u=127.0.0.1"));
     EXPECT_TRUE(log.contains("Device: would open https://evil.example/"));
 
-    // A tap on the ad follows its link inside the slot: the sibling app's page.
-    ads_->showWebViewAds(screen_, 2);
-    page->followFirstLink();
-    settle();
-    EXPECT_EQ(requestsFor(promo::kSiblingPath), 1);
-    EXPECT_TRUE(page->isVisible());
+    // A tap on a row or a tile goes to the store page in the browser; the slot keeps its page.
+    for (int id : {2, 0}) {
+        SCOPED_TRACE(id);
+        ads_->showWebViewAds(screen_, id);
+        view(id)->followFirstLink();
+        settle();
+        EXPECT_TRUE(log.contains("Device: would open https://play.google.com/store/apps/details"));
+        EXPECT_EQ(requestsFor(promo::kSiblingPath), 0);
+        EXPECT_THAT(view(id)->getUrl(), HasSubstr(id == 2 ? promo::kInlinePath : promo::kNativePath));
+        EXPECT_TRUE(view(id)->isVisible());
+    }
+}
+
+TEST_F(WebViewSlotsTest, RowAndTilePicturesFillTheirSlotsAtEveryScreenWidth) {
+    for (const float w : {640.0f, 720.0f}) {
+        ads_ = AdsManager::recreateForTesting();
+        createSlots(w, 960);
+        for (AdsWebView* slot : ads_->webViewAds) {
+            SCOPED_TRACE(testing::Message() << "width " << w << ", slot " << slot->getId());
+            const eng::WebView* page = slot->getWebView();
+            const eng::Size size = page->getContentSize();
+            const eng::Rect shown = page->getPictureRect();
+            ASSERT_GT(shown.size.width, 0) << "no picture";
+            EXPECT_GE(shown.minX(), 0);
+            EXPECT_GE(shown.minY(), 0);
+            EXPECT_LE(shown.maxX(), size.width);
+            EXPECT_LE(shown.maxY(), size.height);
+            // Made for the slot: across most of it, whatever the screen's width.
+            EXPECT_GE(shown.size.width, 0.85f * size.width);
+        }
+    }
 }
 
 TEST_F(WebViewSlotsTest, AFailedLoadBlanksTheSlotAndRetriesEveryThirtySeconds) {
@@ -241,10 +266,14 @@ TEST_F(WebViewSlotsTest, AFailedLoadBlanksTheSlotAndRetriesEveryThirtySeconds) {
     EXPECT_EQ(first, 2);
     eng::WebView* page = view(0);
     EXPECT_FALSE(page->isVisible());
-    // Showing sets the visibility itself; the retry counts from here, as it
-    // is an action of the page, which runs only on the running screen.
+    // Shown without a page: nothing drawn, not even an empty frame. The retry
+    // counts from here, as it is an action of the page, which runs only on
+    // the running screen.
     ads_->showWebViewAds(screen_, 0);
-    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(ads_->isWebViewAdsVisible(0));
+    EXPECT_FALSE(page->isVisible());
+    ads_->findWebViewAds(0)->show(nullptr, false);  // as a house ad closing does
+    EXPECT_FALSE(page->isVisible());
     runFor(29);
     EXPECT_EQ(requestsFor(promo::kNativePath), first);
     runFor(2);

@@ -9,10 +9,14 @@ if(first MATCHES "^#[ \t]*options:(.*)$")
   separate_arguments(options UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
 # A script with a line "# promo-server" runs beside a stand-in promotion
-# server of its own, on free ports (see with_promo_server.sh).
+# server of its own, on free ports (see with_promo_server.sh); the rest of the
+# line is options of the server, e.g. "# promo-server --fault /app/apps2.php=500".
 set(launcher)
-file(STRINGS ${SCRIPT} wants_server REGEX "^#[ \t]*promo-server[ \t]*$")
+file(STRINGS ${SCRIPT} wants_server REGEX "^#[ \t]*promo-server([ \t].*)?$")
 if(wants_server)
+  list(GET wants_server 0 server_line)
+  string(REGEX REPLACE "^#[ \t]*promo-server[ \t]*" "" server_options "${server_line}")
+  set(ENV{HEARTLINE_PROMO_SERVER_OPTIONS} "${server_options}")
   set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/with_promo_server.sh ${HEARTLINE} ${WORK})
 endif()
 # A fixed seed, clock and time zone: the same run draws the same pictures.

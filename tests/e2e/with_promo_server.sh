@@ -8,6 +8,8 @@
 #
 # WORK/promo holds the server's data and log (server.log), WORK/tls the
 # certificate made for its HTTPS login; COMMAND's exit status is returned.
+# HEARTLINE_PROMO_SERVER_OPTIONS, when set, are further options of the server
+# (e.g. "--fault /app/apps2.php=500"), split at blanks.
 set -eu
 heartline=$1
 work=$2
@@ -18,7 +20,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
   -keyout "$work/tls/promo.key" -out "$work/tls/promo.pem" 2>/dev/null
 log="$work/promo/server.log"
 "$heartline" promo-server --port 0 --tls-port 0 --data-dir "$work/promo" \
-  --cert "$work/tls/promo.pem" --key "$work/tls/promo.key" >"$log" 2>&1 &
+  --cert "$work/tls/promo.pem" --key "$work/tls/promo.key" ${HEARTLINE_PROMO_SERVER_OPTIONS:-} >"$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 # The server names its ports on its first line once it listens.
