@@ -60,6 +60,14 @@ std::string Application::executableDir() {
     return exe.parent_path().string();
 }
 
+std::string Application::resourceDir() {
+    const std::filesystem::path exe = executableDir();
+    std::error_code ec;
+    const std::filesystem::path installed = exe.parent_path() / "share" / "heartline";
+    if (exe.filename() == "bin" && std::filesystem::is_directory(installed / "artworks", ec)) return installed.string();
+    return exe.string();
+}
+
 std::string Application::gameTimePath() const {
     return FileUtils::instance().writablePath() + game_time_record::kFileName;
 }
@@ -67,7 +75,7 @@ std::string Application::gameTimePath() const {
 bool Application::setUp() {
     MainThreadQueue::instance().markMainThread();
     auto& files = FileUtils::instance();
-    files.setResourceRoot(executableDir());
+    files.setResourceRoot(resourceDir());
     if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
     if (!options_.lang.empty())
         Device::instance().setLanguage(options_.lang);
@@ -94,6 +102,7 @@ bool Application::setUp() {
     }
 
     SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
+    if (!ownsDataFolder()) return false;
     delegate_.initContextAttributes();
     Size frame = options_.frame.value_or(defaultFrame(options_.headless));
     backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, windowTitle_);
@@ -105,6 +114,62 @@ bool Application::setUp() {
     director.setRenderer(&backend_->renderer());
     director.setFrameSize(backend_->frameSize());
     return true;
+}
+
+bool Application::ownsDataFolder() {
+    const std::string holder = SettingsStore::instance().lockHolder();
+    const std::string folder = FileUtils::instance().writablePath();
+    if (holder.empty()) {
+        // Headless runs are scripts and tools: nobody brings them to the front.
+        if (!options_.headless) channel_.listen(folder);
+        return true;
+    }
+    exitCode_ = 2;
+    if (options_.headless) {
+        std::fprintf(stderr, "%s: the data folder %s is in use by %s; not starting a second game on it\n",
+                     programName_.c_str(), folder.c_str(), holder.c_str());
+        return false;
+    }
+    if (InstanceChannel::send(folder, {InstanceRequest::Raise, ""})) {
+        std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n",
+                     programName_.c_str(), folder.c_str());
+        return false;
+    }
+    const std::string message = "The data folder " + folder + " is in use by " + holder +
+                                ".\n\nQuit it first, or start the game with another --data-dir.";
+    std::fprintf(stderr, "%s: the data folder %s is in use by %s; not starting a second game on it\n",
+                 programName_.c_str(), folder.c_str(), holder.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windowTitle_.c_str(), message.c_str(), nullptr);
+    return false;
+}
+
+namespace {
+
+std::function<void(const std::string&)>& openHandler() {
+    static auto* handler = new std::function<void(const std::string&)>();
+    return *handler;
+}
+
+}  // namespace
+
+void Application::setOpenHandler(std::function<void(const std::string& what)> handler) {
+    openHandler() = std::move(handler);
+}
+
+void Application::bringToFront(std::string what) {
+    MainThreadQueue::instance().post([what = std::move(what)] {
+        if (current_) current_->answer({what.empty() ? InstanceRequest::Raise : InstanceRequest::Open, what});
+    });
+}
+
+void Application::answer(const InstanceRequest& request) {
+    log::info("Application: asked to come to the front%s%s", request.what.empty() ? "" : " and open ",
+              request.what.c_str());
+    if (backend_) backend_->raise();
+    if (request.kind == InstanceRequest::Open && openHandler()) {
+        auto handler = openHandler();  // a copy: the handler may replace itself
+        handler(request.what);
+    }
 }
 
 bool Application::prepareScript() {
@@ -219,11 +284,12 @@ void Application::loop() {
     using clock = std::chrono::steady_clock;
     Director& director = Director::instance();
     BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); },
-                         [](int keyCode) { handleKey(keyCode); }};
+                         [](int keyCode) { handleKey(keyCode); }, [](bool focused) { windowFocused_ = focused; }};
     auto last = clock::now();
     auto due = last;
     while (!quit_ && !director.isEndRequested()) {
         backend_->pollEvents(events);
+        channel_.poll([this](const InstanceRequest& request) { answer(request); });
         if (driver_ && !driver_->beforeFrame()) {
             exitCode_ = driver_->exitCode();
             break;

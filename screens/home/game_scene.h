@@ -80,6 +80,9 @@ public:
     void setupOtherNode();
     void messageSD();
     void talkBtnCallback(eng::Ref* sender, int value);
+    // A reminder's partner (character index), brought up in the talk tab; a chat
+    // already open stays, and a partner not yet in the list opens nothing.
+    void openPartnerChat(int character);
     void profileBtnCallback(eng::Ref* sender, int row);
     void presentBtnCallback(eng::Ref* sender, int characterIndex);
     void tweetBtnCallback(eng::Ref* sender);

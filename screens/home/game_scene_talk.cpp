@@ -182,6 +182,16 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     listBuilding = false;
 }
 
+void GameScene::openPartnerChat(int character) {
+    if (chatOpen) return;  // the open chat may be midway through a reply
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (game->appearOrder[slot] != character || !talk_list::isStarted(*conversations[slot])) continue;
+        ChangeNodeBtnCallback(nullptr, TalkTab);
+        talkBtnCallback(nullptr, slot + 1);
+        return;
+    }
+}
+
 void GameScene::messageSD() {
     if (listBuilding || chatOpen) return;
     unreadCount = 0;

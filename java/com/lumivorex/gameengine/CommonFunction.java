@@ -3,11 +3,12 @@
 // as system properties from the native start-up (heartline.packageName,
 // heartline.packageVersion, heartline.writableDir, heartline.frameWidth,
 // heartline.frameHeight, heartline.timeScale, heartline.opener,
-// heartline.notifier); an empty opener or notifier means "log only".
+// heartline.notifier, heartline.icon); an empty opener or notifier means "log only".
 //
 // Notifications are logged when scheduled, delivered when the game's own clock
 // (read through native methods) passes their due time, and go to notify-send
-// when it is there (its failure logged), else to the log. Shares are written to a file in the
+// when it is there (its failure logged), else to the log; none is shown while
+// the game's window has the focus. Shares are written to a file in the
 // writable directory and their link (or a mailto: address) is handed to the
 // desktop's opener. The ad networks are drawn by the game in its overlay
 // (see the ad networks below).
@@ -364,19 +365,40 @@ public final class CommonFunction {
         return out;
     }
 
-    // The tool's answer is awaited off this thread: a desktop without a
-    // notification daemon can keep notify-send waiting for a long time, and
-    // the reminders after this one must not wait with it.
+    private static native boolean gameWindowFocused();
+    private static native void reminderOpened(String tag);
+
+    private static boolean windowFocused() {
+        try {
+            return gameWindowFocused();
+        } catch (UnsatisfiedLinkError e) {
+            return false;
+        }
+    }
+
+    // The notification offers an "open" action; the tool waits until the
+    // notification is closed and prints the action's name when the player
+    // chose it, which brings the game to the front at that reminder's partner.
+    // Its answer is awaited off this thread: a desktop without a notification
+    // daemon can keep the tool waiting for a long time, and the reminders after
+    // this one must not wait with it.
     private static void deliver(String tag, String text) {
         String notifier = setting("notifier", "notify-send");
         if (notifier.isEmpty()) {
             log("notification [" + tag + "]: " + text);
             return;
         }
+        if (windowFocused()) {
+            log("notification [" + tag + "] not shown (the game's window is in front): " + text);
+            return;
+        }
+        List<String> command = new ArrayList<>(List.of(notifier, "--app-name=Heartline", "--action=open=Open"));
+        String icon = setting("icon", "");
+        if (!icon.isEmpty()) command.add("--icon=" + icon);
+        command.addAll(List.of("--", "Heartline", text));
         Process p;
         try {
-            p = new ProcessBuilder(List.of(notifier, "--app-name=Heartline", "--", "Heartline", text))
-                    .redirectErrorStream(true).redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
+            p = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.DISCARD).start();
         } catch (IOException e) {
             log("notification [" + tag + "] not shown (" + notifier + " did not start): " + text);
             return;
@@ -384,18 +406,40 @@ public final class CommonFunction {
         p.onExit().orTimeout(NOTIFIER_ANSWER_SECONDS, TimeUnit.SECONDS).whenComplete((done, failure) -> {
             if (failure != null) {
                 p.destroyForcibly();
-                log("notification [" + tag + "] not shown (" + notifier + " gave no answer in "
+                log("notification [" + tag + "] closed (" + notifier + " gave no answer in "
                         + NOTIFIER_ANSWER_SECONDS + " s): " + text);
             } else if (done.exitValue() != 0) {
                 log("notification [" + tag + "] not shown (" + notifier + " exited with status "
                         + done.exitValue() + "): " + text);
             } else {
                 log("notification [" + tag + "] shown on the desktop: " + text);
+                if (chosenAction(done).equals("open")) {
+                    log("notification [" + tag + "] opened by the player");
+                    try {
+                        reminderOpened(tag);
+                    } catch (UnsatisfiedLinkError e) {
+                        log("no game to open");
+                    }
+                }
             }
         });
     }
 
-    private static final long NOTIFIER_ANSWER_SECONDS = 10;
+    // The first line the tool printed, read only up to a few bytes: the answer is an action's name.
+    private static String chosenAction(Process done) {
+        try {
+            byte[] answer = done.getInputStream().readNBytes(64);
+            String text = new String(answer, StandardCharsets.UTF_8);
+            int end = text.indexOf('\n');
+            return (end < 0 ? text : text.substring(0, end)).trim();
+        } catch (IOException e) {
+            return "";
+        }
+    }
+
+    // A notification waiting for the player's choice keeps its tool running;
+    // after this long the choice no longer matters.
+    private static final long NOTIFIER_ANSWER_SECONDS = 6 * 3600;
 
     public static boolean isNotificationScheduled(String tag) {
         synchronized (PENDING) {

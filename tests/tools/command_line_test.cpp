@@ -1,0 +1,90 @@
+// Every command answers --help on standard output with status 0, and a mistake
+// on standard error with status 2; the game's own --help and --version are
+// the program's, run as the player would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/tools/tool_test_support.h"
+#include "tools/promo_server.h"
+#include "tools/save_tool.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// The executable itself; standard error is dropped, so that out is standard output alone.
+ProgramRun runProgram(const std::string& args) {
+    ProgramRun run;
+    const std::string command = HEARTLINE_BINARY_DIR "/heartline " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CommandLine, HelpGoesToStandardOutputAndSucceeds) {
+    struct Case {
+        int (*tool)(int, char**);
+        std::vector<std::string> args;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {runSaveTool, {"--help"}, "usage: heartline save"},
+        {runSaveTool, {"get", "-h"}, "usage: heartline save"},
+        {promo::runPromoServerTool, {"--help"}, "usage: heartline promo-server"},
+        {promo::runPromoServerTool, {"--port", "1", "--help"}, "usage: heartline promo-server"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.tool, c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CommandLine, MistakesGoToStandardErrorWithStatusTwo) {
+    struct Case {
+        int (*tool)(int, char**);
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {runSaveTool, {"frobnicate"}, "heartline save: "},
+        {promo::runPromoServerTool, {"--bogus", "1"}, "heartline promo-server: unknown option '--bogus'"},
+        {promo::runPromoServerTool, {"--port"}, "heartline promo-server: option --port needs a value"},
+        {promo::runPromoServerTool, {"--port", "70000"}, "heartline promo-server: bad port '70000'"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.tool, c.args);
+        EXPECT_EQ(run.status, 2) << c.args[0];
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.problem, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: "), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, TheProgramNamesEveryOptionAndCommandAndItsVersion) {
+    const ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--headless", "--script", "--frame", "--data-dir", "--lang", "--clock-start",
+                             "--time-scale", "--seed", "--config", "--version", "save", "sim", "map", "play",
+                             "promo-server"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    const ProgramRun version = runProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("heartline ", 0), 0u) << version.out;
+    const ProgramRun wrong = runProgram("--no-such-option");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out.find("unknown option"), std::string::npos) << "errors stay on standard error";
+}
+
+}  // namespace
