@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "config/configuration.h"
+#include "engine/app/application.h"
 #include "engine/services/crypto.h"
 #include "tools/usage.h"
 
@@ -52,12 +53,8 @@ std::string replaceAll(std::string text, std::string_view from, const std::strin
     return text;
 }
 
-// Where the shipped files sit: beside the executable.
-fs::path shippedDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("promo") : exe.parent_path() / "promo";
-}
+// Where the shipped files sit: with the game's other data, beside the executable or installed.
+fs::path shippedDir() { return fs::path(eng::Application::resourceDir()) / "promo"; }
 
 // A page as the game's web views read it: a title, a first picture, a first link.
 std::string page(const std::string& title, const std::string& picture, const std::string& link) {
