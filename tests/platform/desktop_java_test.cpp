@@ -222,6 +222,39 @@ TEST(DesktopJavaSide, TheNotificationToolsExitStatusIsReported) {
     useNotifier("");
 }
 
+// The tool prints the action the player chose when the notification closes:
+// the default one (a click on the notification, or its "Open") brings the game
+// up at the reminder's tag; anything else does nothing.
+TEST(DesktopJavaSide, ANotificationsOpenActionReachesTheGame) {
+    struct Case {
+        const char* answer;
+        bool opened;
+    };
+    const Case cases[] = {{"default", true}, {"dismissed", false}, {"", false}};
+    const std::filesystem::path tool = kWritable / "notify-stub.sh";
+    eng::Clock::instance().useVirtualTime(kGameEpoch);
+    bridge()->cancelAllNotifications();
+    for (const Case& c : cases) {
+        {
+            std::ofstream script(tool);
+            script << "#!/bin/sh\n"
+                   << "case \"$*\" in *--action=default=Open*) ;; *) exit 9 ;; esac\n"
+                   << "echo '" << c.answer << "'\n";
+        }
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        useNotifier(tool.string());
+        TimerLog log;
+        bridge()->scheduleNotification("hello", "randomWait_M_3", 0, 1, false, 0);
+        eng::Clock::instance().advance(2);
+        EXPECT_TRUE(log.waitFor("notification [randomWait_M_3] shown on the desktop: hello")) << c.answer;
+        if (c.opened) {
+            EXPECT_TRUE(log.waitFor("notification [randomWait_M_3] opened by the player")) << c.answer;
+        }
+        EXPECT_EQ(log.count("opened by the player"), c.opened ? 1 : 0) << c.answer;
+    }
+    useNotifier("");
+}
+
 TEST(DesktopJavaSide, ShareWritesWhatWouldBeSharedAndOpensOnlyWebLinks) {
     eng::log::Capture log;
     bridge()->setGameShareInfo("Heartline", "本文 😀", "https://example.test/app", "share.png");

@@ -368,6 +368,8 @@ public final class CommonFunction {
     private static native boolean gameWindowFocused();
     private static native void reminderOpened(String tag);
 
+    private static final String OPEN_ACTION = "default";
+
     private static boolean windowFocused() {
         try {
             return gameWindowFocused();
@@ -376,7 +378,8 @@ public final class CommonFunction {
         }
     }
 
-    // The notification offers an "open" action; the tool waits until the
+    // The notification's default action (a click on it; "Open" where the
+    // desktop lists actions) opens the game: the tool waits until the
     // notification is closed and prints the action's name when the player
     // chose it, which brings the game to the front at that reminder's partner.
     // Its answer is awaited off this thread: a desktop without a notification
@@ -392,7 +395,7 @@ public final class CommonFunction {
             log("notification [" + tag + "] not shown (the game's window is in front): " + text);
             return;
         }
-        List<String> command = new ArrayList<>(List.of(notifier, "--app-name=Heartline", "--action=open=Open"));
+        List<String> command = new ArrayList<>(List.of(notifier, "--app-name=Heartline", "--action=" + OPEN_ACTION + "=Open"));
         String icon = setting("icon", "");
         if (!icon.isEmpty()) command.add("--icon=" + icon);
         command.addAll(List.of("--", "Heartline", text));
@@ -413,7 +416,7 @@ public final class CommonFunction {
                         + done.exitValue() + "): " + text);
             } else {
                 log("notification [" + tag + "] shown on the desktop: " + text);
-                if (chosenAction(done).equals("open")) {
+                if (chosenAction(done).equals(OPEN_ACTION)) {
                     log("notification [" + tag + "] opened by the player");
                     try {
                         reminderOpened(tag);
