@@ -265,10 +265,15 @@ void Application::frame(float dt) {
     Director& director = Director::instance();
     if (director.isAnimating()) {
         director.mainLoop(dt);
-    } else if (director.hasAfterDrawTasks()) {
-        // A stopped loop still draws once for a capture that was asked for.
-        director.drawScene();
-        AutoreleasePool::instance().clear();
+    } else {
+        // A stopped loop (the game in the background) still answers what other
+        // threads ask of it, a reminder's action bringing the game back among them,
+        // and draws once for a capture that was asked for.
+        MainThreadQueue::instance().drain();
+        if (director.hasAfterDrawTasks()) {
+            director.drawScene();
+            AutoreleasePool::instance().clear();
+        }
     }
     // A frame like the last is not drawn, and there is nothing new to show.
     if (!director.lastFrameDrawn()) return;

@@ -207,6 +207,10 @@ void GameScene::update(float dt) {
     }
     pollChat(dt);
     closeFinishedChat();
+    if (pendingChatPartner >= 0) {
+        pendingChatSeconds -= dt;
+        if (tryOpenPartnerChat(pendingChatPartner) || pendingChatSeconds <= 0) pendingChatPartner = -1;
+    }
     if (listRebuildPending && !rowPressed) setupTalkSelectNode(true);
     if (currentTab == TalkTab && !chatOpen && !dialogOpen) moveNativeAds();
     ProfileLayer* profile = ProfileLayer::getInstance();
