@@ -52,6 +52,7 @@ constexpr const char* kUsage =
     "  --time-scale N        the clock runs N times faster\n"
     "  --seed N              the random numbers' seed\n"
     "  --config FILE         the deployment values (promotion hosts, ad identifiers, ...)\n"
+    "  --open TAG            open what a reminder is about (its tag), in the running game or a new one\n"
     "  --help, -h            this text\n"
     "  --version             the program's version\n"
     "commands:\n"

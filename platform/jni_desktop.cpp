@@ -48,9 +48,6 @@ jboolean JNICALL gameWindowFocused(JNIEnv*, jclass) {
     return eng::Application::isWindowFocused() ? JNI_TRUE : JNI_FALSE;
 }
 
-// The player chose a reminder's "open" action: the game comes to the front at what the reminder was about.
-void JNICALL reminderOpened(JNIEnv* env, jclass, jstring tag) { eng::Application::bringToFront(toUtf8(env, tag)); }
-
 // One at a time, so that a class lacking one method still gets the others.
 void registerNative(JNIEnv* env, jclass cls, const char* name, const char* signature, void* function) {
     const JNINativeMethod method{const_cast<char*>(name), const_cast<char*>(signature), function};
@@ -92,7 +89,6 @@ void registerNatives() {
     registerNative(env, cls, "gameClockWakeAt", "(D)V", reinterpret_cast<void*>(&gameClockWakeAt));
     registerNative(env, cls, "gameClockWait", "(J)Z", reinterpret_cast<void*>(&gameClockWait));
     registerNative(env, cls, "gameWindowFocused", "()Z", reinterpret_cast<void*>(&gameWindowFocused));
-    registerNative(env, cls, "reminderOpened", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&reminderOpened));
     registerAdOverlayNatives(env, cls);
     deliverDueOnExit(env, cls);
 }
@@ -119,6 +115,12 @@ std::string reminderIcon() {
     for (const std::filesystem::path& place : {resources / icon, resources.parent_path() / icon})
         if (std::filesystem::is_regular_file(place, error)) return place.string();
     return "heartline";
+}
+
+std::string thisProgram() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.string();
 }
 
 EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
@@ -148,6 +150,8 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         property("opener", settings.openExternally ? "xdg-open" : ""),
         property("notifier", settings.openExternally ? "notify-send" : ""),
         property("icon", reminderIcon()),
+        // A reminder's "open" starts this program on the same folder (application.h: --open).
+        property("game", settings.openExternally ? thisProgram() : ""),
     };
     return options;
 }

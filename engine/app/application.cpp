@@ -23,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include <unistd.h>
 
@@ -101,6 +102,8 @@ bool Application::setUp() {
         scriptText_ = std::move(*text);
     }
 
+    // A game listening on the folder holds it: asked at once, it answers before the store's lock wait would end.
+    if (!options_.headless && handedToRunningGame()) return false;
     SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
     if (!ownsDataFolder()) return false;
     delegate_.initContextAttributes();
@@ -116,12 +119,24 @@ bool Application::setUp() {
     return true;
 }
 
+bool Application::handedToRunningGame() {
+    const InstanceRequest request{options_.open.empty() ? InstanceRequest::Raise : InstanceRequest::Open,
+                                  options_.open};
+    const std::string folder = FileUtils::instance().writablePath();
+    if (!InstanceChannel::send(folder, request)) return false;
+    std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n",
+                 programName_.c_str(), folder.c_str());
+    exitCode_ = 2;
+    return true;
+}
+
 bool Application::ownsDataFolder() {
     const std::string holder = SettingsStore::instance().lockHolder();
     const std::string folder = FileUtils::instance().writablePath();
     if (holder.empty()) {
         // Headless runs are scripts and tools: nobody brings them to the front.
         if (!options_.headless) channel_.listen(folder);
+        pendingOpen_ = options_.open;
         return true;
     }
     exitCode_ = 2;
@@ -130,11 +145,7 @@ bool Application::ownsDataFolder() {
                      programName_.c_str(), folder.c_str(), holder.c_str());
         return false;
     }
-    if (InstanceChannel::send(folder, {InstanceRequest::Raise, ""})) {
-        std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n",
-                     programName_.c_str(), folder.c_str());
-        return false;
-    }
+    if (handedToRunningGame()) return false;
     const std::string message = "The data folder " + folder + " is in use by " + holder +
                                 ".\n\nQuit it first, or start the game with another --data-dir.";
     std::fprintf(stderr, "%s: the data folder %s is in use by %s; not starting a second game on it\n",
@@ -154,6 +165,7 @@ std::function<void(const std::string&)>& openHandler() {
 
 void Application::setOpenHandler(std::function<void(const std::string& what)> handler) {
     openHandler() = std::move(handler);
+    if (openHandler() && current_ && !current_->pendingOpen_.empty()) bringToFront(std::exchange(current_->pendingOpen_, {}));
 }
 
 void Application::bringToFront(std::string what) {

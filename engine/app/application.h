@@ -24,8 +24,10 @@
 // not run. Headless it exits with status 2 and one line; in a window it asks
 // the running game to come to the front (instance_channel.h), or, when that
 // game cannot be reached, says in a dialog who holds the folder; either way it
-// exits with status 2. The running game answers such requests, and those of
-// its reminders' "open" action, through bringToFront.
+// exits with status 2. The running game answers such requests through
+// bringToFront. With --open TAG (a reminder's "open" action starts the game
+// so) the second start asks the running game to open what the reminder was
+// about, and a first start opens it once the game has an open handler.
 #pragma once
 
 #include "engine/app/instance_channel.h"
@@ -94,7 +96,8 @@ public:
     // Raises the window and hands what (a reminder's tag; empty for none) to the
     // open handler. From any thread: the work is done on the main thread.
     static void bringToFront(std::string what);
-    // What the game opens when asked to (null: nothing beyond raising the window).
+    // What the game opens when asked to (null: nothing beyond raising the window);
+    // a --open waiting for a handler is handed to the first one.
     static void setOpenHandler(std::function<void(const std::string& what)> handler);
     // Whether the game's window has the keyboard focus (never headless); safe from any thread.
     static bool isWindowFocused() { return windowFocused_.load(); }
@@ -110,6 +113,8 @@ private:
     bool setUp();
     // False, with the exit status set, when another program holds the data folder.
     bool ownsDataFolder();
+    // True, with the exit status set, when a game running on the data folder took this start's request.
+    bool handedToRunningGame();
     void answer(const InstanceRequest& request);
     // The sped-up game clock's record, beside the settings file.
     std::string gameTimePath() const;
@@ -128,6 +133,7 @@ private:
     bool firstFrameShown_ = false;
     int exitCode_ = 0;
     InstanceChannel channel_;
+    std::string pendingOpen_;
     static Application* current_;
     static inline std::atomic<bool> windowFocused_{false};
     static inline std::string programName_ = "app";

@@ -3,7 +3,8 @@
 // as system properties from the native start-up (heartline.packageName,
 // heartline.packageVersion, heartline.writableDir, heartline.frameWidth,
 // heartline.frameHeight, heartline.timeScale, heartline.opener,
-// heartline.notifier, heartline.icon); an empty opener or notifier means "log only".
+// heartline.notifier, heartline.icon, heartline.game); an empty opener or
+// notifier means "log only", an empty game that a reminder opens nothing.
 //
 // Notifications are logged when scheduled, delivered when the game's own clock
 // (read through native methods) passes their due time, and go to notify-send
@@ -366,7 +367,6 @@ public final class CommonFunction {
     }
 
     private static native boolean gameWindowFocused();
-    private static native void reminderOpened(String tag);
 
     private static final String OPEN_ACTION = "default";
 
@@ -378,13 +378,37 @@ public final class CommonFunction {
         }
     }
 
+    // Runs the tool, prints the action it printed, and when the player chose
+    // to open, starts the game (heartline.game) on this data folder with the
+    // reminder's tag: the running game comes to the front at that partner,
+    // or, when it has quit since, a new one starts there. The texts are
+    // arguments, never part of the script.
+    private static final String NOTIFY_SCRIPT =
+            "notifier=$1 icon=$2 text=$3 game=$4 data=$5 tag=$6\n"
+            + "answer=$(\"$notifier\" --app-name=Heartline --action=default=Open ${icon:+\"--icon=$icon\"}"
+            + " -- Heartline \"$text\") || exit $?\n"
+            + "echo \"$answer\"\n"
+            + "if [ \"$answer\" = default ] && [ -n \"$game\" ]; then\n"
+            + "  \"$game\" --data-dir \"$data\" --open \"$tag\" </dev/null >/dev/null 2>&1 &\n"
+            + "fi\n";
+
+    // The tool by its path, or found on PATH; null when there is none to run.
+    private static Path executable(String name) {
+        if (name.contains("/")) return Files.isExecutable(Paths.get(name)) ? Paths.get(name) : null;
+        String path = System.getenv("PATH");
+        for (String dir : (path == null ? "" : path).split(":")) {
+            if (dir.isEmpty()) continue;
+            Path candidate = Paths.get(dir, name);
+            if (Files.isExecutable(candidate)) return candidate;
+        }
+        return null;
+    }
+
     // The notification's default action (a click on it; "Open" where the
-    // desktop lists actions) opens the game: the tool waits until the
-    // notification is closed and prints the action's name when the player
-    // chose it, which brings the game to the front at that reminder's partner.
-    // Its answer is awaited off this thread: a desktop without a notification
-    // daemon can keep the tool waiting for a long time, and the reminders after
-    // this one must not wait with it.
+    // desktop lists actions) opens the game. The tool waits until the
+    // notification is closed; its answer is awaited off this thread: a
+    // desktop without a notification daemon can keep it waiting for a long
+    // time, and the reminders after this one must not wait with it.
     private static void deliver(String tag, String text) {
         String notifier = setting("notifier", "notify-send");
         if (notifier.isEmpty()) {
@@ -395,20 +419,26 @@ public final class CommonFunction {
             log("notification [" + tag + "] not shown (the game's window is in front): " + text);
             return;
         }
-        List<String> command = new ArrayList<>(List.of(notifier, "--app-name=Heartline", "--action=" + OPEN_ACTION + "=Open"));
-        String icon = setting("icon", "");
-        if (!icon.isEmpty()) command.add("--icon=" + icon);
-        command.addAll(List.of("--", "Heartline", text));
-        Process p;
-        try {
-            p = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.DISCARD).start();
-        } catch (IOException e) {
+        Path tool = executable(notifier);
+        Process p = null;
+        if (tool != null) {
+            String data = Paths.get(setting("writableDir", ".")).toAbsolutePath().toString();
+            try {
+                p = new ProcessBuilder(List.of("/bin/sh", "-c", NOTIFY_SCRIPT, "heartline-reminder", tool.toString(),
+                        setting("icon", ""), text, setting("game", ""), data, tag))
+                        .redirectError(ProcessBuilder.Redirect.DISCARD).start();
+            } catch (IOException e) {
+                p = null;
+            }
+        }
+        if (p == null) {
             log("notification [" + tag + "] not shown (" + notifier + " did not start): " + text);
             return;
         }
-        p.onExit().orTimeout(NOTIFIER_ANSWER_SECONDS, TimeUnit.SECONDS).whenComplete((done, failure) -> {
+        final Process shown = p;
+        shown.onExit().orTimeout(NOTIFIER_ANSWER_SECONDS, TimeUnit.SECONDS).whenComplete((done, failure) -> {
             if (failure != null) {
-                p.destroyForcibly();
+                shown.destroyForcibly();
                 log("notification [" + tag + "] closed (" + notifier + " gave no answer in "
                         + NOTIFIER_ANSWER_SECONDS + " s): " + text);
             } else if (done.exitValue() != 0) {
@@ -416,14 +446,7 @@ public final class CommonFunction {
                         + done.exitValue() + "): " + text);
             } else {
                 log("notification [" + tag + "] shown on the desktop: " + text);
-                if (chosenAction(done).equals(OPEN_ACTION)) {
-                    log("notification [" + tag + "] opened by the player");
-                    try {
-                        reminderOpened(tag);
-                    } catch (UnsatisfiedLinkError e) {
-                        log("no game to open");
-                    }
-                }
+                if (chosenAction(done).equals(OPEN_ACTION)) log("notification [" + tag + "] opened by the player");
             }
         });
     }
