@@ -378,19 +378,21 @@ public final class CommonFunction {
         }
     }
 
-    // Runs the tool, prints the action it printed, and when the player chose
-    // to open, starts the game (heartline.game) on this data folder with the
-    // reminder's tag: the running game comes to the front at that partner,
-    // or, when it has quit since, a new one starts there. The texts are
-    // arguments, never part of the script.
+    // Runs the tool and, when the player chose to open, starts the game
+    // (heartline.game) on this data folder with the reminder's tag: the
+    // running game comes to the front at that partner, or, when it has quit
+    // since, a new one starts there. Then it prints the action, to a game
+    // that may be gone (hence no SIGPIPE). The texts are arguments, never
+    // part of the script.
     private static final String NOTIFY_SCRIPT =
             "notifier=$1 icon=$2 text=$3 game=$4 data=$5 tag=$6\n"
             + "answer=$(\"$notifier\" --app-name=Heartline --action=default=Open ${icon:+\"--icon=$icon\"}"
             + " -- Heartline \"$text\") || exit $?\n"
-            + "echo \"$answer\"\n"
             + "if [ \"$answer\" = default ] && [ -n \"$game\" ]; then\n"
             + "  \"$game\" --data-dir \"$data\" --open \"$tag\" </dev/null >/dev/null 2>&1 &\n"
-            + "fi\n";
+            + "fi\n"
+            + "trap '' PIPE\n"
+            + "echo \"$answer\"\n";
 
     // The tool by its path, or found on PATH; null when there is none to run.
     private static Path executable(String name) {
