@@ -89,6 +89,7 @@ public:
         const eng::Application* app = eng::Application::getInstance();
         jni::DesktopJavaSettings java;
         java.writableDir = eng::FileUtils::instance().writablePath();
+        java.packageVersion = HEARTLINE_VERSION;
         if (app->options().frame) {
             java.frameWidth = static_cast<int>(app->options().frame->width);
             java.frameHeight = static_cast<int>(app->options().frame->height);
