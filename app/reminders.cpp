@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/game.h"
 #include "app/notification_manager.h"
@@ -113,6 +114,20 @@ void scheduleReminders(const ReminderContext& context) {
         scheduleFirstMessageReminders(context, now);
     }
     if (context.debugMode) eng::log::debug("%s", notifications->getScheduledNotifications().c_str());
+}
+
+std::optional<int> reminderPartner(const std::string& tag) {
+    for (std::string_view prefix : {std::string_view("randomWait_"), std::string_view("FristMessage_")}) {
+        if (tag.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(tag).substr(prefix.size());
+        const size_t underscore = rest.find('_');
+        if (underscore == std::string_view::npos || underscore == 0) return std::nullopt;
+        const std::string_view number = rest.substr(underscore + 1);
+        if (number.size() != 1 || number[0] < '0' || number[0] > '9') return std::nullopt;
+        const int character = number[0] - '0';
+        return character < Game::kPartnerCount ? std::optional<int>(character) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void scheduleReminders() {

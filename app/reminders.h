@@ -7,6 +7,7 @@
 //   scheduleReminders();  // from GameApp's background handler
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,3 +22,7 @@ struct ReminderContext {
 // From Game::getInstance().
 void scheduleReminders();
 void scheduleReminders(const ReminderContext& context);
+
+// The partner (character index) a reminder's tag names: the next-message and
+// first-message reminders; empty for the day reminders and tags of no reminder.
+std::optional<int> reminderPartner(const std::string& tag);

@@ -5,6 +5,7 @@
 //   heartline map ...              the writers' route map
 //   heartline play ...             the writers' terminal play-through
 //   heartline promo-server ...     the stand-in promotion server
+//   heartline --help | --version
 #include "launch/game_app.h"
 
 #include "app/identity.h"
@@ -27,13 +28,39 @@
 #include "tools/promo_server.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
+#include "tools/usage.h"
 #include "ui/fonts.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: heartline [options]              the game, in a window\n"
+    "       heartline --headless --script FILE [options]   the game without a window, driven by a script\n"
+    "       heartline COMMAND --help         a command's own options\n"
+    "options:\n"
+    "  --headless            no window: the software renderer and a virtual clock (needs --script)\n"
+    "  --script FILE         run the script's lines (taps, keys, waits, expectations)\n"
+    "  --frame WxH           the phone's screen in pixels, portrait (e.g. 640x960, 768x1024)\n"
+    "  --data-dir DIR        the folder of the saves (default: heartline under the XDG data home)\n"
+    "  --lang CODE           the device's language (e.g. zh-CN, ja, en)\n"
+    "  --clock-start EPOCH   the game clock's start, in epoch seconds\n"
+    "  --time-scale N        the clock runs N times faster\n"
+    "  --seed N              the random numbers' seed\n"
+    "  --config FILE         the deployment values (promotion hosts, ad identifiers, ...)\n"
+    "  --open TAG            open what a reminder is about (its tag), in the running game or a new one\n"
+    "  --help, -h            this text\n"
+    "  --version             the program's version\n"
+    "commands:\n"
+    "  save                  read and change the saves of a data folder\n"
+    "  sim                   simulate a partner's conversation\n"
+    "  map                   draw the writers' route map of a conversation\n"
+    "  play                  play a conversation in the terminal\n"
+    "  promo-server          the stand-in promotion server\n";
 
 // The size of the first texts drawn (the ad views' captions).
 constexpr float kFirstTextSize = 24;
@@ -62,6 +89,7 @@ public:
         const eng::Application* app = eng::Application::getInstance();
         jni::DesktopJavaSettings java;
         java.writableDir = eng::FileUtils::instance().writablePath();
+        java.packageVersion = HEARTLINE_VERSION;
         if (app->options().frame) {
             java.frameWidth = static_cast<int>(app->options().frame->width);
             java.frameHeight = static_cast<int>(app->options().frame->height);
@@ -97,6 +125,11 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "map") return runMapTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "play") return runPlayTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "promo-server") return promo::runPromoServerTool(argc - 2, argv + 2);
+    if (tool_usage::asksForHelp(argc - 1, argv + 1)) return tool_usage::help(kUsage);
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("heartline %s\n", HEARTLINE_VERSION);
+        return 0;
+    }
     eng::log::debug("main: application init");
     DesktopGameApp app;
     return eng::Application::main(app, argc, argv);

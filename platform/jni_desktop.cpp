@@ -10,6 +10,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/app/application.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "platform/java_ad_overlays.h"
@@ -40,6 +41,11 @@ void JNICALL gameClockWakeAt(JNIEnv*, jclass, jdouble epochSeconds) { nextRemind
 jboolean JNICALL gameClockWait(JNIEnv*, jclass, jlong limitMillis) {
     const auto limit = std::chrono::milliseconds(std::max<jlong>(0, limitMillis));
     return eng::Clock::instance().waitUntil(nextReminder, limit) ? JNI_TRUE : JNI_FALSE;
+}
+
+// A reminder is for the player away from the game: none is shown over its focused window.
+jboolean JNICALL gameWindowFocused(JNIEnv*, jclass) {
+    return eng::Application::isWindowFocused() ? JNI_TRUE : JNI_FALSE;
 }
 
 // One at a time, so that a class lacking one method still gets the others.
@@ -82,6 +88,7 @@ void registerNatives() {
     registerNative(env, cls, "gameClockSeconds", "()D", reinterpret_cast<void*>(&gameClockSeconds));
     registerNative(env, cls, "gameClockWakeAt", "(D)V", reinterpret_cast<void*>(&gameClockWakeAt));
     registerNative(env, cls, "gameClockWait", "(J)Z", reinterpret_cast<void*>(&gameClockWait));
+    registerNative(env, cls, "gameWindowFocused", "()Z", reinterpret_cast<void*>(&gameWindowFocused));
     registerAdOverlayNatives(env, cls);
     deliverDueOnExit(env, cls);
 }
@@ -94,13 +101,27 @@ std::string property(const char* name, const std::string& value) {
 
 std::string classesNextToExecutable() {
     std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    std::filesystem::path classes = exe.parent_path() / "java" / "classes";
+    std::filesystem::path classes = std::filesystem::path(eng::Application::resourceDir()) / "java" / "classes";
     return std::filesystem::is_directory(classes, error) ? classes.string() : std::string();
 }
 
 namespace {
+
+// The game's icon for its reminders: the build's, or the one installed in the desktop's icon theme.
+std::string reminderIcon() {
+    const std::filesystem::path resources = eng::Application::resourceDir();
+    const std::filesystem::path icon = "icons/hicolor/128x128/apps/heartline.png";
+    std::error_code error;
+    for (const std::filesystem::path& place : {resources / icon, resources.parent_path() / icon})
+        if (std::filesystem::is_regular_file(place, error)) return place.string();
+    return "heartline";
+}
+
+std::string thisProgram() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.string();
+}
 
 EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
     EmbeddedJvmOptions options;
@@ -128,6 +149,9 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         property("timeScale", std::to_string(settings.timeScale)),
         property("opener", settings.openExternally ? "xdg-open" : ""),
         property("notifier", settings.openExternally ? "notify-send" : ""),
+        property("icon", reminderIcon()),
+        // A reminder's "open" starts this program on the same folder (application.h: --open).
+        property("game", settings.openExternally ? thisProgram() : ""),
     };
     return options;
 }

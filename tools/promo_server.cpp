@@ -16,9 +16,11 @@
 #include <sstream>
 
 #include "config/configuration.h"
+#include "engine/app/application.h"
 #include "engine/services/atomic_file.h"
 #include "engine/services/crypto.h"
 #include "tools/guarded_http_server.h"
+#include "tools/usage.h"
 
 namespace promo {
 namespace {
@@ -56,12 +58,8 @@ std::string replaceAll(std::string text, std::string_view from, const std::strin
     return text;
 }
 
-// Where the shipped files sit: beside the executable.
-fs::path shippedDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("promo") : exe.parent_path() / "promo";
-}
+// Where the shipped files sit: with the game's other data, beside the executable or installed.
+fs::path shippedDir() { return fs::path(eng::Application::resourceDir()) / "promo"; }
 
 // A page as the game's web views read it: a title, a first picture, a first link.
 std::string page(const std::string& title, const std::string& picture, const std::string& link) {
@@ -429,29 +427,29 @@ namespace {
 std::atomic<bool> g_stopRequested{false};
 void onSignal(int) { g_stopRequested = true; }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: heartline promo-server [--port N] [--tls-port N] [--data-dir D] [--config F]\n"
-                 "                              [--cert F --key F] [--candidates F] [--fault PATH=MODE]...\n"
-                 "  MODE: refuse, stall, 404, 500, garbage, wrong-types, oversize\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: heartline promo-server [--port N] [--tls-port N] [--data-dir D] [--config F]\n"
+    "                              [--cert F --key F] [--candidates F] [--fault PATH=MODE]...\n"
+    "  MODE: refuse, stall, 404, 500, garbage, wrong-types, oversize\n";
+
+int usage(const std::string& problem) { return tool_usage::error("heartline promo-server", problem, kUsage); }
 
 }  // namespace
 
 int runPromoServerTool(int argc, char** argv) {
+    if (tool_usage::asksForHelp(argc, argv)) return tool_usage::help(kUsage);
     ServerOptions options;
     std::string configFile;
     std::vector<std::pair<std::string, Fault>> faults;
     bool certGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (i + 1 >= argc) return usage();
+        if (i + 1 >= argc) return usage("option " + std::string(arg) + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--port" || arg == "--tls-port") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);
-            if (*end || n < 0 || n > 65535) return usage();
+            if (*end || n < 0 || n > 65535) return usage("bad port '" + value + "' (0 to 65535)");
             (arg == "--port" ? options.port : options.tlsPort) = static_cast<int>(n);
         } else if (arg == "--data-dir") {
             options.dataDir = value;
@@ -467,10 +465,10 @@ int runPromoServerTool(int argc, char** argv) {
         } else if (arg == "--fault") {
             const size_t eq = value.find('=');
             auto fault = eq == std::string::npos ? std::nullopt : parseFault(value.substr(eq + 1));
-            if (!fault) return usage();
+            if (!fault) return usage("bad fault '" + value + "' (PATH=MODE)");
             faults.emplace_back(value.substr(0, eq), *fault);
         } else {
-            return usage();
+            return usage("unknown option '" + std::string(arg) + "'");
         }
     }
     std::error_code ec;

@@ -20,10 +20,10 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tools/usage.h"
 
 namespace {
 
-constexpr int kUsage = 2;
 constexpr int kWriteFailed = 1;
 constexpr int kDamaged = 3;
 
@@ -192,14 +192,12 @@ std::string valueText(const Request& r) {
     return r.type == Type::String ? "" : "0";
 }
 
-int usageError(const std::string& message) {
-    std::cerr << "heartline save: " << message << '\n' << kUsageText;
-    return kUsage;
-}
+int usageError(const std::string& message) { return tool_usage::error("heartline save", message, kUsageText); }
 
 }  // namespace
 
 int runSaveTool(int argc, char** argv) {
+    if (tool_usage::asksForHelp(argc, argv)) return tool_usage::help(kUsageText);
     Request r;
     if (std::string problem = parse(argc, argv, r); !problem.empty()) return usageError(problem);
     const std::string& command = r.words[0];

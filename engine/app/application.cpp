@@ -23,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include <unistd.h>
 
@@ -60,6 +61,14 @@ std::string Application::executableDir() {
     return exe.parent_path().string();
 }
 
+std::string Application::resourceDir() {
+    const std::filesystem::path exe = executableDir();
+    std::error_code ec;
+    const std::filesystem::path installed = exe.parent_path() / "share" / "heartline";
+    if (exe.filename() == "bin" && std::filesystem::is_directory(installed / "artworks", ec)) return installed.string();
+    return exe.string();
+}
+
 std::string Application::gameTimePath() const {
     return FileUtils::instance().writablePath() + game_time_record::kFileName;
 }
@@ -67,7 +76,7 @@ std::string Application::gameTimePath() const {
 bool Application::setUp() {
     MainThreadQueue::instance().markMainThread();
     auto& files = FileUtils::instance();
-    files.setResourceRoot(executableDir());
+    files.setResourceRoot(resourceDir());
     if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
     if (!options_.lang.empty())
         Device::instance().setLanguage(options_.lang);
@@ -93,7 +102,10 @@ bool Application::setUp() {
         scriptText_ = std::move(*text);
     }
 
+    // A game listening on the folder holds it: asked at once, it answers before the store's lock wait would end.
+    if (!options_.headless && handedToRunningGame()) return false;
     SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
+    if (!ownsDataFolder()) return false;
     delegate_.initContextAttributes();
     Size frame = options_.frame.value_or(defaultFrame(options_.headless));
     backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, windowTitle_);
@@ -105,6 +117,71 @@ bool Application::setUp() {
     director.setRenderer(&backend_->renderer());
     director.setFrameSize(backend_->frameSize());
     return true;
+}
+
+bool Application::handedToRunningGame() {
+    const InstanceRequest request{options_.open.empty() ? InstanceRequest::Raise : InstanceRequest::Open,
+                                  options_.open};
+    const std::string folder = FileUtils::instance().writablePath();
+    if (!InstanceChannel::send(folder, request)) return false;
+    std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n",
+                 programName_.c_str(), folder.c_str());
+    exitCode_ = 2;
+    return true;
+}
+
+bool Application::ownsDataFolder() {
+    const std::string holder = SettingsStore::instance().lockHolder();
+    const std::string folder = FileUtils::instance().writablePath();
+    if (holder.empty()) {
+        // Headless runs are scripts and tools: nobody brings them to the front.
+        if (!options_.headless) channel_.listen(folder);
+        pendingOpen_ = options_.open;
+        return true;
+    }
+    exitCode_ = 2;
+    if (options_.headless) {
+        std::fprintf(stderr, "%s: the data folder %s is in use by %s; not starting a second game on it\n",
+                     programName_.c_str(), folder.c_str(), holder.c_str());
+        return false;
+    }
+    if (handedToRunningGame()) return false;
+    const std::string message = "The data folder " + folder + " is in use by " + holder +
+                                ".\n\nQuit it first, or start the game with another --data-dir.";
+    std::fprintf(stderr, "%s: the data folder %s is in use by %s; not starting a second game on it\n",
+                 programName_.c_str(), folder.c_str(), holder.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windowTitle_.c_str(), message.c_str(), nullptr);
+    return false;
+}
+
+namespace {
+
+std::function<void(const std::string&)>& openHandler() {
+    static auto* handler = new std::function<void(const std::string&)>();
+    return *handler;
+}
+
+}  // namespace
+
+void Application::setOpenHandler(std::function<void(const std::string& what)> handler) {
+    openHandler() = std::move(handler);
+    if (openHandler() && current_ && !current_->pendingOpen_.empty()) bringToFront(std::exchange(current_->pendingOpen_, {}));
+}
+
+void Application::bringToFront(std::string what) {
+    MainThreadQueue::instance().post([what = std::move(what)] {
+        if (current_) current_->answer({what.empty() ? InstanceRequest::Raise : InstanceRequest::Open, what});
+    });
+}
+
+void Application::answer(const InstanceRequest& request) {
+    log::info("Application: asked to come to the front%s%s", request.what.empty() ? "" : " and open ",
+              request.what.c_str());
+    if (backend_) backend_->raise();
+    if (request.kind == InstanceRequest::Open && openHandler()) {
+        auto handler = openHandler();  // a copy: the handler may replace itself
+        handler(request.what);
+    }
 }
 
 bool Application::prepareScript() {
@@ -200,10 +277,15 @@ void Application::frame(float dt) {
     Director& director = Director::instance();
     if (director.isAnimating()) {
         director.mainLoop(dt);
-    } else if (director.hasAfterDrawTasks()) {
-        // A stopped loop still draws once for a capture that was asked for.
-        director.drawScene();
-        AutoreleasePool::instance().clear();
+    } else {
+        // A stopped loop (the game in the background) still answers what other
+        // threads ask of it, a reminder's action bringing the game back among them,
+        // and draws once for a capture that was asked for.
+        MainThreadQueue::instance().drain();
+        if (director.hasAfterDrawTasks()) {
+            director.drawScene();
+            AutoreleasePool::instance().clear();
+        }
     }
     // A frame like the last is not drawn, and there is nothing new to show.
     if (!director.lastFrameDrawn()) return;
@@ -219,11 +301,12 @@ void Application::loop() {
     using clock = std::chrono::steady_clock;
     Director& director = Director::instance();
     BackendEvents events{[this] { quit(); }, [this] { enterBackground(); }, [this] { enterForeground(); },
-                         [](int keyCode) { handleKey(keyCode); }};
+                         [](int keyCode) { handleKey(keyCode); }, [](bool focused) { windowFocused_ = focused; }};
     auto last = clock::now();
     auto due = last;
     while (!quit_ && !director.isEndRequested()) {
         backend_->pollEvents(events);
+        channel_.poll([this](const InstanceRequest& request) { answer(request); });
         if (driver_ && !driver_->beforeFrame()) {
             exitCode_ = driver_->exitCode();
             break;

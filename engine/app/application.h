@@ -19,10 +19,21 @@
 // launch) and window keys, which act when no text input has the focus:
 //
 //   eng::Application::registerKeyHandler('r', [] { ... });
+//
+// One game per data folder: a start on a folder another program holds does
+// not run. Headless it exits with status 2 and one line; in a window it asks
+// the running game to come to the front (instance_channel.h), or, when that
+// game cannot be reached, says in a dialog who holds the folder; either way it
+// exits with status 2. The running game answers such requests through
+// bringToFront. With --open TAG (a reminder's "open" action starts the game
+// so) the second start asks the running game to open what the reminder was
+// about, and a first start opens it once the game has an open handler.
 #pragma once
 
+#include "engine/app/instance_channel.h"
 #include "engine/app/options.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +67,8 @@ public:
 
     Application(ApplicationDelegate& delegate, Options options);
     ~Application();
-    // The exit status: 0, 1 when the platform or the launch failed, 2 for a failed script.
+    // The exit status: 0, 1 when the platform or the launch failed, 2 for a failed
+    // script or a data folder in use by another program.
     int run();
 
     const Options& options() const { return options_; }
@@ -81,12 +93,29 @@ public:
         windowTitle_ = std::move(windowTitle);
     }
 
+    // Raises the window and hands what (a reminder's tag; empty for none) to the
+    // open handler. From any thread: the work is done on the main thread.
+    static void bringToFront(std::string what);
+    // What the game opens when asked to (null: nothing beyond raising the window);
+    // a --open waiting for a handler is handed to the first one.
+    static void setOpenHandler(std::function<void(const std::string& what)> handler);
+    // Whether the game's window has the keyboard focus (never headless); safe from any thread.
+    static bool isWindowFocused() { return windowFocused_.load(); }
+
     static Size defaultFrame(bool headless) { return headless ? Size{640, 1386} : Size{450, 975}; }
-    // The folder holding the executable, where the build puts artworks/ and content/.
+    // The folder holding the executable.
     static std::string executableDir();
+    // Where artworks/, content/ and java/ are: beside the executable in a build,
+    // ../share/heartline from it when installed.
+    static std::string resourceDir();
 
 private:
     bool setUp();
+    // False, with the exit status set, when another program holds the data folder.
+    bool ownsDataFolder();
+    // True, with the exit status set, when a game running on the data folder took this start's request.
+    bool handedToRunningGame();
+    void answer(const InstanceRequest& request);
     // The sped-up game clock's record, beside the settings file.
     std::string gameTimePath() const;
     // Parses the script, now that the program's own commands are known; false on a bad line.
@@ -103,7 +132,10 @@ private:
     bool quit_ = false;
     bool firstFrameShown_ = false;
     int exitCode_ = 0;
+    InstanceChannel channel_;
+    std::string pendingOpen_;
     static Application* current_;
+    static inline std::atomic<bool> windowFocused_{false};
     static inline std::string programName_ = "app";
     static inline std::string windowTitle_ = "app";
 };

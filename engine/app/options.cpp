@@ -1,6 +1,8 @@
 // Option parsing: see options.h.
 #include "engine/app/options.h"
 
+#include "engine/app/instance_channel.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +40,7 @@ std::string rangeOf(const std::string& name) {
     if (name == "--clock-start") return "epoch seconds from 0 to " + std::to_string(kMaxClockStart);
     if (name == "--time-scale") return "a number above 0, at most " + std::to_string(static_cast<int>(kMaxTimeScale));
     if (name == "--seed") return "a whole number from 0 to " + std::to_string(kMaxSeed);
+    if (name == "--open") return "a reminder's tag: printable ASCII without blanks";
     return "a value";
 }
 
@@ -52,7 +55,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         bool takesValue = name == "--script" || name == "--frame" || name == "--data-dir" || name == "--lang" ||
-                          name == "--clock-start" || name == "--time-scale" || name == "--seed" || name == "--config";
+                          name == "--clock-start" || name == "--time-scale" || name == "--seed" || name == "--config" || name == "--open";
         if (!takesValue) {
             error = "unknown option '" + name + "'";
             return std::nullopt;
@@ -88,6 +91,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             int64_t seed = 0;
             ok = parseInt(value, seed) && seed >= 0 && seed <= kMaxSeed;
             options.seed = seed;
+        } else if (name == "--open") {
+            // It travels to the running game as a request line: it must read as one.
+            ok = InstanceRequest::parse("open " + value).has_value() &&
+                 value.size() + 6 <= InstanceChannel::kMaxLine;
+            options.open = value;
         } else {
             options.config = value;
         }

@@ -1,6 +1,6 @@
 // The common command-line options of the program:
 //   --headless  --script FILE  --frame WxH  --data-dir DIR  --lang CODE
-//   --clock-start EPOCH  --time-scale N  --seed N  --config FILE
+//   --clock-start EPOCH  --time-scale N  --seed N  --config FILE  --open TAG
 //
 //   std::string error;
 //   auto options = eng::parseOptions({"--headless", "--frame", "640x960"}, error);
@@ -25,6 +25,7 @@ struct Options {
     double timeScale = 1;
     std::optional<int64_t> seed;
     std::string config;
+    std::string open;  // what a reminder was about, brought up once the game is up (see application.h)
 };
 
 // The ranges of the numbers: a frame a software renderer draws in time, a

@@ -26,6 +26,7 @@ struct BackendEvents {
     // A key pressed while no text input has the focus (an SDL key code): the
     // program's own controls.
     std::function<void(int keyCode)> programKey;
+    std::function<void(bool focused)> focus;  // the window gained or lost the keyboard focus
 };
 
 class Backend {
@@ -41,6 +42,8 @@ public:
     virtual void present() = 0;
     // Sleeps until an event arrives or the time comes (at once headless, whose clock is virtual).
     virtual void waitForEvents(std::chrono::steady_clock::time_point until) { (void)until; }
+    // Brings the window to the front, restored if it was minimised (a no-op headless).
+    virtual void raise() {}
 };
 
 // Null (with a log line) when no window can be opened.

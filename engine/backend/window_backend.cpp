@@ -48,6 +48,10 @@ public:
     bool isHeadless() const override { return false; }
     void pollEvents(const BackendEvents& events) override;
     void present() override { SDL_RenderPresent(renderer_->sdl()); }
+    void raise() override {
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
     void waitForEvents(std::chrono::steady_clock::time_point until) override {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
@@ -131,6 +135,8 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && events.background) events.background();
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED && events.foreground) events.foreground();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && events.focus) events.focus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && events.focus) events.focus(false);
                 // What the window showed may be gone: the next frame is drawn whole.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED)

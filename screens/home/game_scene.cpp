@@ -6,9 +6,11 @@
 
 #include "ads/ads_manager.h"
 #include "app/game.h"
+#include "app/reminders.h"
 #include "conversation/content_library.h"
 #include "conversation/lock_release.h"
 #include "conversation/message_manager.h"
+#include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
@@ -157,6 +159,9 @@ void GameScene::onEnter() {
     eng::Layer::onEnter();
     dialogManager::getInstance()->setdialogListener(this);
     AdsManager::getInstance()->setAdsVideoListener(this);
+    eng::Application::setOpenHandler([this](const std::string& tag) {
+        if (auto character = reminderPartner(tag)) openPartnerChat(*character);
+    });
     if (giftNode && talkNode) {
         setupTalkSelectNode(true);
         setupGiftNode(true);
@@ -178,6 +183,7 @@ void GameScene::showBanners() {
 void GameScene::onExit() {
     dialogManager::getInstance()->setdialogListener(nullptr);
     AdsManager::getInstance()->setAdsVideoListener(nullptr);
+    eng::Application::setOpenHandler(nullptr);
     eng::Layer::onExit();
 }
 
@@ -201,6 +207,10 @@ void GameScene::update(float dt) {
     }
     pollChat(dt);
     closeFinishedChat();
+    if (pendingChatPartner >= 0) {
+        pendingChatSeconds -= dt;
+        if (tryOpenPartnerChat(pendingChatPartner) || pendingChatSeconds <= 0) pendingChatPartner = -1;
+    }
     if (listRebuildPending && !rowPressed) setupTalkSelectNode(true);
     if (currentTab == TalkTab && !chatOpen && !dialogOpen) moveNativeAds();
     ProfileLayer* profile = ProfileLayer::getInstance();

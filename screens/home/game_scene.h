@@ -80,6 +80,12 @@ public:
     void setupOtherNode();
     void messageSD();
     void talkBtnCallback(eng::Ref* sender, int value);
+    // A reminder's partner (character index), brought up in the talk tab. The
+    // reminder can come just as its partner appears, before the hub, held in
+    // the background, has stepped the conversation: a partner not yet in the
+    // list is tried again for a few seconds of play. A chat already open stays.
+    void openPartnerChat(int character);
+    bool tryOpenPartnerChat(int character);
     void profileBtnCallback(eng::Ref* sender, int row);
     void presentBtnCallback(eng::Ref* sender, int characterIndex);
     void tweetBtnCallback(eng::Ref* sender);
@@ -148,6 +154,8 @@ public:
     eng::Sprite* pushSwitch = nullptr;
     bool videoOffered = false;
     bool videoRequested = false;
+    int pendingChatPartner = -1;
+    float pendingChatSeconds = 0;
     bool doubleSpeedActive = false;
     std::string fullNames[kSlots];
     std::string shortNames[kSlots];

@@ -7,6 +7,7 @@
 #include "ads/ads_manager.h"
 #include "config/configuration.h"
 #include "app/game.h"
+#include "app/notification_manager.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/device.h"
 #include "engine/widgets/layout.h"
@@ -156,5 +157,7 @@ void GameScene::vmBtnCallback(eng::Ref*) {
 void GameScene::pushBtnCallback(eng::Ref*) {
     const bool on = !pushWanted();
     DataManager::getInstance()->saveData(keys::isPushUpOn(), on, true);
+    // The reminders of the last background pass would still come: off means none from now.
+    if (!on) NotificationManager::getInstance()->cancelAllNotifications();
     pushSwitch->setTexture(on ? kPushOn : kPushOff);
 }

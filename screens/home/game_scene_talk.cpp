@@ -27,6 +27,8 @@ namespace {
 
 constexpr float kListBottom = 185;
 constexpr float kChatSlideSeconds = 0.15f;
+// How long a reminder's partner who has not appeared yet is waited for.
+constexpr float kPendingChatSeconds = 3;
 constexpr const char* kRowOff = "talk/talk_friend_off.png";
 constexpr const char* kRowOn = "talk/talk_friend_on.png";
 constexpr const char* kRowLine = "home/list_Border.png";
@@ -180,6 +182,24 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
         ++r;
     }
     listBuilding = false;
+}
+
+void GameScene::openPartnerChat(int character) {
+    pendingChatPartner = -1;
+    if (tryOpenPartnerChat(character)) return;
+    pendingChatPartner = character;
+    pendingChatSeconds = kPendingChatSeconds;
+}
+
+bool GameScene::tryOpenPartnerChat(int character) {
+    if (chatOpen) return true;  // the open chat may be midway through a reply
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (game->appearOrder[slot] != character || !talk_list::isStarted(*conversations[slot])) continue;
+        ChangeNodeBtnCallback(nullptr, TalkTab);
+        talkBtnCallback(nullptr, slot + 1);
+        return true;
+    }
+    return false;
 }
 
 void GameScene::messageSD() {

@@ -95,7 +95,8 @@ TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
     std::string error;
     auto o = parseOptions(
         {"--headless", "--script", "s.txt", "--frame", "768x1024", "--data-dir", "/tmp/d", "--lang", "zh-CN",
-         "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7", "--config", "c.json"},
+         "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7", "--config", "c.json",
+         "--open", "randomWait_F_2"},
         error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -107,12 +108,15 @@ TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
     EXPECT_EQ(o->timeScale, 60);
     EXPECT_EQ(o->seed, 7);
     EXPECT_EQ(o->config, "c.json");
+    EXPECT_EQ(o->open, "randomWait_F_2");
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--frame", "640"},
                                                                               {"--frame", "0x0"},
                                                                               {"--seed"},
                                                                               {"--time-scale", "-2"},
                                                                               {"--bogus"},
-                                                                              {"--clock-start", "soon"}}) {
+                                                                              {"--clock-start", "soon"},
+                                                                              {"--open", "two words"},
+                                                                              {"--open", std::string(100, 'x')}}) {
         error.clear();
         EXPECT_FALSE(parseOptions(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());

@@ -3,6 +3,7 @@
 // shape, notifications listed, cancelled and delivered at game time, shares
 // written to a file, web pages limited to http and https, and the apps whose
 // URL schemes it reports installed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/base/clock.h"
@@ -181,19 +183,30 @@ TEST(DesktopJavaSide, ARepeatingReminderComesOncePerWakeAndStaysScheduled) {
     bridge()->cancelAllNotifications();
 }
 
-// The notification tool the Java side starts (its "heartline.notifier" property).
-void useNotifier(const std::string& program) {
+// A setting of the Java side (a "heartline." system property).
+void useSetting(const std::string& setting, const std::string& value) {
     JNIEnv* env = jni::env();
     ASSERT_NE(env, nullptr);
     jclass system = env->FindClass("java/lang/System");
     jmethodID setProperty =
         env->GetStaticMethodID(system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
-    jstring name = jni::newString(env, "heartline.notifier");
-    jstring value = jni::newString(env, program);
-    env->DeleteLocalRef(env->CallStaticObjectMethod(system, setProperty, name, value));
+    jstring name = jni::newString(env, "heartline." + setting);
+    jstring text = jni::newString(env, value);
+    env->DeleteLocalRef(env->CallStaticObjectMethod(system, setProperty, name, text));
     env->DeleteLocalRef(name);
-    env->DeleteLocalRef(value);
+    env->DeleteLocalRef(text);
     env->DeleteLocalRef(system);
+}
+
+// The notification tool the Java side starts.
+void useNotifier(const std::string& program) { useSetting("notifier", program); }
+
+void writeScript(const std::filesystem::path& file, const std::string& body) {
+    {
+        std::ofstream script(file);
+        script << "#!/bin/sh\n" << body;
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
 }
 
 // A reminder is reported shown only when the tool said so; a tool that failed
@@ -219,6 +232,57 @@ TEST(DesktopJavaSide, TheNotificationToolsExitStatusIsReported) {
         EXPECT_TRUE(log.waitFor(c.expected)) << c.program;
         EXPECT_EQ(log.count("shown on the desktop"), c.program == std::string("true") ? 1 : 0) << c.program;
     }
+    useNotifier("");
+}
+
+// The tool prints the action the player chose when the notification closes:
+// the default one (a click on the notification, or its "Open") starts the
+// game on the same folder with the reminder's tag, which brings up the game
+// that runs there or starts one; anything else starts nothing. The reminder's
+// text reaches the tool as one argument, never as a command.
+TEST(DesktopJavaSide, ANotificationsOpenActionStartsTheGameAtItsPartner) {
+    struct Case {
+        const char* answer;
+        bool opened;
+    };
+    const Case cases[] = {{"default", true}, {"dismissed", false}, {"", false}};
+    const std::filesystem::path tool = kWritable / "notify-stub.sh", game = kWritable / "game-stub.sh",
+                                started = kWritable / "game-started.txt", shown = kWritable / "notify-args.txt";
+    writeScript(game, "echo \"$@\" > '" + started.string() + "'\n");
+    useSetting("game", game.string());
+    eng::Clock::instance().useVirtualTime(kGameEpoch);
+    bridge()->cancelAllNotifications();
+    const std::string text = "hello $(touch pwned) `id` \"; exit 3";
+    for (const Case& c : cases) {
+        std::filesystem::remove(started);
+        writeScript(tool, "for a in \"$@\"; do echo \"$a\"; done > '" + shown.string() + "'\necho '" + c.answer +
+                              "'\n");
+        useNotifier(tool.string());
+        TimerLog log;
+        bridge()->scheduleNotification(text, "randomWait_M_3", 0, 1, false, 0);
+        eng::Clock::instance().advance(2);
+        EXPECT_TRUE(log.waitFor("notification [randomWait_M_3] shown on the desktop: " + text)) << c.answer;
+        std::ifstream args(shown);
+        std::stringstream argText;
+        argText << args.rdbuf();
+        EXPECT_THAT(argText.str(), testing::HasSubstr("--action=default=Open\n"));
+        EXPECT_THAT(argText.str(), testing::HasSubstr("--\nHeartline\n" + text + "\n"));
+        if (c.opened) {
+            EXPECT_TRUE(log.waitFor("notification [randomWait_M_3] opened by the player")) << c.answer;
+        }
+        EXPECT_EQ(log.count("opened by the player"), c.opened ? 1 : 0) << c.answer;
+        for (int i = 0; c.opened && i < 200 && !std::filesystem::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the game starts in the background
+        EXPECT_EQ(std::filesystem::exists(started), c.opened) << c.answer;
+        if (c.opened) {
+            std::ifstream line(started);
+            std::string got;
+            std::getline(line, got);
+            EXPECT_EQ(got, "--data-dir " + std::filesystem::absolute(kWritable).string() + " --open randomWait_M_3");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    useSetting("game", "");
     useNotifier("");
 }
 

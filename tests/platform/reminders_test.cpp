@@ -3,6 +3,8 @@
 // with which text, tag and delay; the day reminders; the player's switch.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -233,3 +235,17 @@ TEST_F(RemindersOverall, DebugModeLogsWhatIsScheduled) {
 }
 
 }  // namespace
+
+// A reminder's "open" action brings up the partner its tag names, and nothing for any other tag.
+TEST(ReminderPartner, IsTheCharacterOfAPartnersReminderTag) {
+    struct Case {
+        const char* tag;
+        std::optional<int> partner;
+    };
+    const Case cases[] = {
+        {"randomWait_M_3", 3},       {"FristMessage_F_8", 8},   {"randomWait_F_0", 0},
+        {"NOTIFICATION_DAY_1", {}},  {"randomWait_M_10", {}},   {"randomWait__3", {}},
+        {"randomWait_M_", {}},       {"FristMessage_M_3x", {}}, {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reminderPartner(c.tag), c.partner) << c.tag;
+}

@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "conversation/message_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
@@ -125,12 +126,17 @@ TEST_F(OtherTabTest, ReminderSwitchToggles) {
     startPlayer("F");
     GameScene* hub = runHub(3);
     EXPECT_EQ(hub->pushSwitch->pictureName(), "other/btn_push_on.png") << "never stored means on";
+    eng::log::Capture log;
     hub->pushBtnCallback(hub);
     EXPECT_FALSE(DataManager::getInstance()->loadData(keys::isPushUpOn(), true, true));
     EXPECT_EQ(hub->pushSwitch->pictureName(), "other/btn_push_off.png");
+    EXPECT_TRUE(log.contains("NotificationManager: Cancel all notifications."))
+        << "the reminders scheduled before are cancelled at once";
+    eng::log::Capture on;
     hub->pushBtnCallback(hub);
     EXPECT_TRUE(DataManager::getInstance()->loadData(keys::isPushUpOn(), false, true));
     EXPECT_EQ(hub->pushSwitch->pictureName(), "other/btn_push_on.png");
+    EXPECT_FALSE(on.contains("Cancel all notifications")) << "switching on cancels nothing";
 }
 
 // Tiles 213 x 180 below the 85-unit title band.

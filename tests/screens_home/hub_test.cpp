@@ -272,3 +272,36 @@ TEST_F(HubTest, RegistersWhileOnStage) {
 }
 
 }  // namespace
+
+// A reminder's "open" brings up its partner's chat in the talk tab; one whose
+// partner has not appeared yet waits a few seconds of play for it.
+TEST_F(HubTest, AReminderOpensItsPartnersChat) {
+    GameScene* hub = runHub(0);
+    for (messageManager* talk : hub->conversations) talk->appearStatus = 0;
+    const int slot = 3, character = hub->game->appearOrder[slot];
+    makeStarted(*hub, slot, 202301010000);
+    hub->openPartnerChat(character);
+    EXPECT_EQ(hub->currentTab, GameScene::TalkTab);
+    ASSERT_TRUE(hub->chatOpen);
+    EXPECT_EQ(hub->chatLayer->characterNumber, character + 1);
+
+    hub->chatLayer->finished = true;
+    frames(1);
+    ASSERT_FALSE(hub->chatOpen);
+    const int later = hub->game->appearOrder[slot + 1];
+    hub->openPartnerChat(later);
+    EXPECT_FALSE(hub->chatOpen) << "not appeared yet";
+    makeStarted(*hub, slot + 1, 202301010000);
+    frames(1);
+    ASSERT_TRUE(hub->chatOpen) << "opened once the partner appeared";
+    EXPECT_EQ(hub->chatLayer->characterNumber, later + 1);
+}
+
+TEST_F(HubTest, AReminderForAPartnerWhoNeverAppearsOpensNothing) {
+    GameScene* hub = runHub(0);
+    for (messageManager* talk : hub->conversations) talk->appearStatus = 0;
+    hub->openPartnerChat(hub->game->appearOrder[5]);
+    frames(4 * 60);
+    EXPECT_FALSE(hub->chatOpen);
+    EXPECT_EQ(hub->pendingChatPartner, -1) << "given up after its few seconds";
+}

@@ -3,11 +3,13 @@
 // as system properties from the native start-up (heartline.packageName,
 // heartline.packageVersion, heartline.writableDir, heartline.frameWidth,
 // heartline.frameHeight, heartline.timeScale, heartline.opener,
-// heartline.notifier); an empty opener or notifier means "log only".
+// heartline.notifier, heartline.icon, heartline.game); an empty opener or
+// notifier means "log only", an empty game that a reminder opens nothing.
 //
 // Notifications are logged when scheduled, delivered when the game's own clock
 // (read through native methods) passes their due time, and go to notify-send
-// when it is there (its failure logged), else to the log. Shares are written to a file in the
+// when it is there (its failure logged), else to the log; none is shown while
+// the game's window has the focus. Shares are written to a file in the
 // writable directory and their link (or a mailto: address) is handed to the
 // desktop's opener. The ad networks are drawn by the game in its overlay
 // (see the ad networks below).
@@ -364,38 +366,108 @@ public final class CommonFunction {
         return out;
     }
 
-    // The tool's answer is awaited off this thread: a desktop without a
-    // notification daemon can keep notify-send waiting for a long time, and
-    // the reminders after this one must not wait with it.
+    private static native boolean gameWindowFocused();
+
+    private static final String OPEN_ACTION = "default";
+
+    private static boolean windowFocused() {
+        try {
+            return gameWindowFocused();
+        } catch (UnsatisfiedLinkError e) {
+            return false;
+        }
+    }
+
+    // Runs the tool and, when the player chose to open, starts the game
+    // (heartline.game) on this data folder with the reminder's tag: the
+    // running game comes to the front at that partner, or, when it has quit
+    // since, a new one starts there. Then it prints the action, to a game
+    // that may be gone (hence no SIGPIPE). The texts are arguments, never
+    // part of the script.
+    private static final String NOTIFY_SCRIPT =
+            "notifier=$1 icon=$2 text=$3 game=$4 data=$5 tag=$6\n"
+            + "answer=$(\"$notifier\" --app-name=Heartline --action=default=Open ${icon:+\"--icon=$icon\"}"
+            + " -- Heartline \"$text\") || exit $?\n"
+            + "if [ \"$answer\" = default ] && [ -n \"$game\" ]; then\n"
+            + "  \"$game\" --data-dir \"$data\" --open \"$tag\" </dev/null >/dev/null 2>&1 &\n"
+            + "fi\n"
+            + "trap '' PIPE\n"
+            + "echo \"$answer\"\n";
+
+    // The tool by its path, or found on PATH; null when there is none to run.
+    private static Path executable(String name) {
+        if (name.contains("/")) return Files.isExecutable(Paths.get(name)) ? Paths.get(name) : null;
+        String path = System.getenv("PATH");
+        for (String dir : (path == null ? "" : path).split(":")) {
+            if (dir.isEmpty()) continue;
+            Path candidate = Paths.get(dir, name);
+            if (Files.isExecutable(candidate)) return candidate;
+        }
+        return null;
+    }
+
+    // The notification's default action (a click on it; "Open" where the
+    // desktop lists actions) opens the game. The tool waits until the
+    // notification is closed; its answer is awaited off this thread: a
+    // desktop without a notification daemon can keep it waiting for a long
+    // time, and the reminders after this one must not wait with it.
     private static void deliver(String tag, String text) {
         String notifier = setting("notifier", "notify-send");
         if (notifier.isEmpty()) {
             log("notification [" + tag + "]: " + text);
             return;
         }
-        Process p;
-        try {
-            p = new ProcessBuilder(List.of(notifier, "--app-name=Heartline", "--", "Heartline", text))
-                    .redirectErrorStream(true).redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
-        } catch (IOException e) {
+        if (windowFocused()) {
+            log("notification [" + tag + "] not shown (the game's window is in front): " + text);
+            return;
+        }
+        Path tool = executable(notifier);
+        Process p = null;
+        if (tool != null) {
+            String data = Paths.get(setting("writableDir", ".")).toAbsolutePath().toString();
+            try {
+                p = new ProcessBuilder(List.of("/bin/sh", "-c", NOTIFY_SCRIPT, "heartline-reminder", tool.toString(),
+                        setting("icon", ""), text, setting("game", ""), data, tag))
+                        .redirectError(ProcessBuilder.Redirect.DISCARD).start();
+            } catch (IOException e) {
+                p = null;
+            }
+        }
+        if (p == null) {
             log("notification [" + tag + "] not shown (" + notifier + " did not start): " + text);
             return;
         }
-        p.onExit().orTimeout(NOTIFIER_ANSWER_SECONDS, TimeUnit.SECONDS).whenComplete((done, failure) -> {
+        final Process shown = p;
+        shown.onExit().orTimeout(NOTIFIER_ANSWER_SECONDS, TimeUnit.SECONDS).whenComplete((done, failure) -> {
             if (failure != null) {
-                p.destroyForcibly();
-                log("notification [" + tag + "] not shown (" + notifier + " gave no answer in "
+                shown.destroyForcibly();
+                log("notification [" + tag + "] closed (" + notifier + " gave no answer in "
                         + NOTIFIER_ANSWER_SECONDS + " s): " + text);
             } else if (done.exitValue() != 0) {
                 log("notification [" + tag + "] not shown (" + notifier + " exited with status "
                         + done.exitValue() + "): " + text);
             } else {
                 log("notification [" + tag + "] shown on the desktop: " + text);
+                if (chosenAction(done).equals(OPEN_ACTION)) log("notification [" + tag + "] opened by the player");
             }
         });
     }
 
-    private static final long NOTIFIER_ANSWER_SECONDS = 10;
+    // The first line the tool printed, read only up to a few bytes: the answer is an action's name.
+    private static String chosenAction(Process done) {
+        try {
+            byte[] answer = done.getInputStream().readNBytes(64);
+            String text = new String(answer, StandardCharsets.UTF_8);
+            int end = text.indexOf('\n');
+            return (end < 0 ? text : text.substring(0, end)).trim();
+        } catch (IOException e) {
+            return "";
+        }
+    }
+
+    // A notification waiting for the player's choice keeps its tool running;
+    // after this long the choice no longer matters.
+    private static final long NOTIFIER_ANSWER_SECONDS = 6 * 3600;
 
     public static boolean isNotificationScheduled(String tag) {
         synchronized (PENDING) {

@@ -1,0 +1,148 @@
+// Every command answers --help on standard output with status 0, and a mistake
+// on standard error with status 2; the game's own --help and --version are
+// the program's, run as the player would.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/test_folder.h"
+#include "tests/tools/tool_test_support.h"
+#include "tools/promo_server.h"
+#include "tools/save_tool.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// The executable itself; standard error is dropped, so that out is standard output alone.
+ProgramRun runProgram(const std::string& args) {
+    ProgramRun run;
+    const std::string command = HEARTLINE_BINARY_DIR "/heartline " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CommandLine, HelpGoesToStandardOutputAndSucceeds) {
+    struct Case {
+        int (*tool)(int, char**);
+        std::vector<std::string> args;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {runSaveTool, {"--help"}, "usage: heartline save"},
+        {runSaveTool, {"get", "-h"}, "usage: heartline save"},
+        {promo::runPromoServerTool, {"--help"}, "usage: heartline promo-server"},
+        {promo::runPromoServerTool, {"--port", "1", "--help"}, "usage: heartline promo-server"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.tool, c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CommandLine, MistakesGoToStandardErrorWithStatusTwo) {
+    struct Case {
+        int (*tool)(int, char**);
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {runSaveTool, {"frobnicate"}, "heartline save: "},
+        {promo::runPromoServerTool, {"--bogus", "1"}, "heartline promo-server: unknown option '--bogus'"},
+        {promo::runPromoServerTool, {"--port"}, "heartline promo-server: option --port needs a value"},
+        {promo::runPromoServerTool, {"--port", "70000"}, "heartline promo-server: bad port '70000'"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.tool, c.args);
+        EXPECT_EQ(run.status, 2) << c.args[0];
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.problem, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: "), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, TheProgramNamesEveryOptionAndCommandAndItsVersion) {
+    const ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--headless", "--script", "--frame", "--data-dir", "--lang", "--clock-start",
+                             "--time-scale", "--seed", "--config", "--version", "save", "sim", "map", "play",
+                             "promo-server"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    const ProgramRun version = runProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("heartline ", 0), 0u) << version.out;
+    const ProgramRun wrong = runProgram("--no-such-option");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out.find("unknown option"), std::string::npos) << "errors stay on standard error";
+}
+
+// A game holds the folder: a second one started headless on it does not run,
+// and says so in one line of its own.
+TEST(CommandLine, ASecondHeadlessStartOnAFolderInUseStopsWithStatusTwo) {
+    const std::filesystem::path dir = freshTestFolder("heartline_second_start");
+    const std::string script = (dir / "long.script").string();
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 24; ++i) out << "wait 3600\n";
+        out << "quit\n";
+    }
+    const std::string data = (dir / "data").string();
+    std::filesystem::create_directories(data);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(HEARTLINE_BINARY_DIR "/heartline", "heartline", "--headless", "--script", script.c_str(),
+                "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The game names itself in the lock file once it holds the folder.
+    const auto lockFile = std::filesystem::path(data) / "heartline.lock";
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(lockFile);
+        std::string holder;
+        if (std::getline(in, holder) && holder == "the game") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string second = std::string(HEARTLINE_BINARY_DIR "/heartline --headless --script ") + script +
+                               " --data-dir " + data + " 2>&1 >/dev/null";
+    FILE* pipe = ::popen(second.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    std::array<char, 4096> buffer;
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) err.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    ::kill(first, SIGTERM);
+    ::waitpid(first, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << err;
+    EXPECT_NE(err.find("heartline: the data folder " + data + "/ is in use by the game; not starting a second game on it\n"),
+              std::string::npos)
+        << err;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
