@@ -3,10 +3,7 @@
 // the program's, run as the player would.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -15,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "engine/services/folder_lock.h"
 #include "tests/support/test_folder.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/promo_server.h"
@@ -99,35 +96,19 @@ TEST(CommandLine, TheProgramNamesEveryOptionAndCommandAndItsVersion) {
 }
 
 // A game holds the folder: a second one started headless on it does not run,
-// and says so in one line of its own.
+// and says so in one line of its own. The holder is this test, in the game's
+// name: a game started only to hold the folder would run its script out.
 TEST(CommandLine, ASecondHeadlessStartOnAFolderInUseStopsWithStatusTwo) {
     const std::filesystem::path dir = freshTestFolder("heartline_second_start");
-    const std::string script = (dir / "long.script").string();
+    const std::string script = (dir / "short.script").string();
     {
         std::ofstream out(script);
-        for (int i = 0; i < 24; ++i) out << "wait 3600\n";
-        out << "quit\n";
+        out << "wait 1\nquit\n";
     }
     const std::string data = (dir / "data").string();
     std::filesystem::create_directories(data);
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execl(HEARTLINE_BINARY_DIR "/heartline", "heartline", "--headless", "--script", script.c_str(),
-                "--data-dir", data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // The game names itself in the lock file once it holds the folder.
-    const auto lockFile = std::filesystem::path(data) / "heartline.lock";
-    for (int i = 0; i < 500; ++i) {
-        std::ifstream in(lockFile);
-        std::string holder;
-        if (std::getline(in, holder) && holder == "the game") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    eng::FolderLock game;
+    ASSERT_TRUE(game.acquire(data, "the game", std::chrono::milliseconds(0)));
     const std::string second = std::string(HEARTLINE_BINARY_DIR "/heartline --headless --script ") + script +
                                " --data-dir " + data + " 2>&1 >/dev/null";
     FILE* pipe = ::popen(second.c_str(), "r");
@@ -136,8 +117,6 @@ TEST(CommandLine, ASecondHeadlessStartOnAFolderInUseStopsWithStatusTwo) {
     std::array<char, 4096> buffer;
     while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) err.append(buffer.data(), n);
     const int status = ::pclose(pipe);
-    ::kill(first, SIGTERM);
-    ::waitpid(first, nullptr, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << err;
     EXPECT_NE(err.find("heartline: the data folder " + data + "/ is in use by the game; not starting a second game on it\n"),
               std::string::npos)
