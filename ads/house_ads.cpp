@@ -80,7 +80,8 @@ void AdsManager::setDialogAds(const std::string& text, const std::string& link, 
     dialogAdsText = text;
     dialogAdsLink = link;
     dialogAdsFreq = freq;
-    eng::log::info("AdsManager: setDialogAds %s, %s, %d", text.c_str(), link.c_str(), freq);
+    eng::log::info("AdsManager: setDialogAds %s, %s, %d", eng::loggableText(text).c_str(), eng::loggableText(link).c_str(),
+                   freq);
 }
 
 void AdsManager::onHouseAdsHttpRequestCompleted(const eng::HttpResponse* response) {
