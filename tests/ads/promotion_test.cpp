@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/services/crypto.h"
 #include "engine/services/file_utils.h"
+#include "engine/widgets/web_view_picture.h"
 #include "tests/support/promo_test_server.h"
 #include "tools/promo_server.h"
 
@@ -53,9 +54,11 @@ protected:
         return r;
     }
 
+    // Answers in, pictures decoded, and both delivered on the main thread.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             eng::HttpClient::instance().waitIdle();
+            eng::waitForWebPictures();
             eng::MainThreadQueue::instance().drain();
         }
     }
