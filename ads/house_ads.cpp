@@ -183,8 +183,9 @@ void AdsManager::onHouseAdsHttpRequestCompleted(const eng::HttpResponse* respons
         const std::string path = houseAdsPath();
         const std::string temporary = path + ".part";
         std::error_code ec;
-        if (eng::FileUtils::instance().writeFile(temporary, body)) std::filesystem::rename(temporary, path, ec);
-        if (!eng::FileUtils::instance().isFileExist(path) || ec) {
+        const bool written = eng::FileUtils::instance().writeFile(temporary, body);
+        if (written) std::filesystem::rename(temporary, path, ec);
+        if (!written || ec) {
             std::filesystem::remove(temporary, ec);
             logFailure("cannot store it");
             return;
