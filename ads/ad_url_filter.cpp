@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <utility>
 
 namespace ads {
 namespace {
@@ -42,28 +44,12 @@ bool onDomain(const std::string& host, std::string_view domain) {
 
 }  // namespace
 
-std::optional<ParsedUrl> parseWebUrl(std::string_view url) {
-    const size_t sep = url.find("://");
-    if (sep == std::string_view::npos) return std::nullopt;
-    ParsedUrl parsed;
-    parsed.scheme = lower(url.substr(0, sep));
-    if (parsed.scheme != "http" && parsed.scheme != "https") return std::nullopt;
-    std::string_view rest = url.substr(sep + 3);
-    // Browsers end the authority at '\' too.
-    const size_t end = rest.find_first_of("/?#\\");
-    std::string_view authority = rest.substr(0, end);
+std::optional<eng::WebAddress> parseWebUrl(std::string_view url) {
+    auto parsed = eng::parseWebAddress(url);
     // Credentials in the address name no host of ours; such links are not ads.
-    if (authority.find('@') != std::string_view::npos) return std::nullopt;
-    auto hostPort = splitHostPort(authority, parsed.scheme == "https" ? 443 : 80);
-    if (!hostPort) return std::nullopt;
-    parsed.host = hostPort->first;
-    parsed.port = hostPort->second;
-    if (end != std::string_view::npos && rest[end] == '/') {
-        std::string_view path = rest.substr(end);
-        parsed.path = std::string(path.substr(0, path.find_first_of("?#")));
-    } else {
-        parsed.path.push_back('/');
-    }
+    if (!parsed || parsed->credentials) return std::nullopt;
+    if (parsed->host.front() == '.' || !std::all_of(parsed->host.begin(), parsed->host.end(), isHostChar))
+        return std::nullopt;
     return parsed;
 }
 

@@ -1,6 +1,7 @@
-// Which addresses an ad web view keeps inside itself. Decided on the parsed
-// address (scheme, host, port, path), never on a substring, so
-// "https://evil.example/?x=promo.host" or "http://promo.host@evil.example/"
+// Which addresses an ad web view keeps inside itself. Decided on the address
+// as libcurl reads it (eng::parseWebAddress), the reading the web view's
+// fetch then uses, never on a substring or a parser of its own: so
+// "https://evil.example/?x=promo.host" or "http://promo.host\@evil.example/"
 // leave the game like any other outside link.
 //
 //   if (ads::isAdSlotUrl(url, cfg.promotionAdDomain, cfg.imobileAdDomain)) return true;  // load inside
@@ -8,20 +9,15 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "engine/services/web_address.h"
 
 namespace ads {
 
-struct ParsedUrl {
-    std::string scheme;  // lower case
-    std::string host;    // lower case, without a trailing dot
-    int port = 0;        // the scheme's default when absent
-    std::string path;    // "/" when absent
-};
-
-// http and https addresses only; nothing for anything else or a malformed one.
-std::optional<ParsedUrl> parseWebUrl(std::string_view url);
+// http and https addresses naming a plain host name (letters, digits, '-',
+// '.', '_') and no credentials; nothing for anything else or a malformed one.
+std::optional<eng::WebAddress> parseWebUrl(std::string_view url);
 
 // http or https on one of the two domains or a subdomain of one.
 bool isAdSlotUrl(std::string_view url, std::string_view promotionDomain, std::string_view imobileDomain);

@@ -180,7 +180,7 @@ void AdsManager::onInterstitialRatioHttpRequestCompleted(const eng::HttpResponse
                        response.error.c_str());
         return;
     }
-    eng::log::info("HTTP GET Video ratio json: %s", response.body.c_str());
+    eng::log::info("HTTP GET Video ratio json: %s", eng::loggableText(response.body).c_str());
     auto doc = eng::json::parse(response.body);
     if (!doc) {
         eng::log::info("AdsManager: onInterstitialRatioHttpRequestCompleted parse json object failed.");

@@ -30,6 +30,7 @@
 namespace eng {
 class Ref;
 class Node;
+class Texture;
 class WebView;
 struct HttpResponse;
 }  // namespace eng
@@ -138,8 +139,10 @@ public:
     void setDialogAds(const std::string& text, const std::string& link, int freq);
     // The stored picture is complete and belongs to this candidate.
     bool loadedHouseAds(const std::string& img, const std::string& link);
-    // Builds the overlay (backdrop, the picture 518 wide, close button) from the stored picture.
+    // Builds the overlay (backdrop, the picture 518 wide, close button) from
+    // the stored picture, once it is checked and decoded off the frame.
     void loadHouseAds();
+    void buildHouseAds(eng::Texture* picture, const std::string& path);
     void onHouseAdsHttpRequestCompleted(const eng::HttpResponse* response);
     void houseAdsClicked(eng::Ref* sender);
     void houseAdsCloseClicked(eng::Ref* sender);

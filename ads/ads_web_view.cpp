@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/services/device.h"
+#include "engine/services/http_client.h"
 #include "engine/widgets/web_view.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool webViewAdsShouldStartLoadWithRequest(eng::WebView* view, const std::string&
         retryLater(view, url);
         return false;
     }
-    eng::log::info("AdsWebView: webViewAdsShouldStartLoadWithRequest %s", url.c_str());
+    eng::log::info("AdsWebView: webViewAdsShouldStartLoadWithRequest %s", eng::loggableText(url).c_str());
     const config::DeploymentValues& cfg = config::Configuration::instance().values();
     if (ads::isAdSlotUrl(url, cfg.promotionAdDomain, cfg.imobileAdDomain)) return true;
     eng::Device::instance().openUrl(url);
@@ -103,14 +104,14 @@ bool webViewAdsShouldStartLoadWithRequest(eng::WebView* view, const std::string&
 }
 
 void webViewAdsDidFinishLoad(eng::WebView* view, const std::string& url) {
-    eng::log::info("AdsWebView: webViewAdsDidFinishLoad %s", url.c_str());
+    eng::log::info("AdsWebView: webViewAdsDidFinishLoad %s", eng::loggableText(url).c_str());
     view->evaluateJS(zoomScript(view->getContentSize().width));
     view->evaluateJS(kNoDragScript);
     if (AdsWebView* slot = AdsManager::getInstance()->findWebViewAds(view->getTag())) slot->setPageLoaded(true);
 }
 
 void webViewAdsDidFailLoad(eng::WebView* view, const std::string& url) {
-    eng::log::info("AdsWebView: webViewAdsDidFailLoad %s", url.c_str());
+    eng::log::info("AdsWebView: webViewAdsDidFailLoad %s", eng::loggableText(url).c_str());
     if (AdsWebView* slot = AdsManager::getInstance()->findWebViewAds(view->getTag())) slot->setPageLoaded(false);
     view->setVisible(false);
     retryLater(view, url);

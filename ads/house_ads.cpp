@@ -2,6 +2,8 @@
 // links to another app) and dialog ads (a two-button native dialog), taken
 // from the login's candidates, downloaded, stored and timed per frame. See
 // ads_manager.h.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "ads/ads_manager.h"
@@ -15,6 +17,8 @@
 #include "engine/services/http_client.h"
 #include "engine/widgets/menu.h"
 #include "engine/widgets/web_view.h"
+#include "engine/widgets/web_view_picture.h"
+#include "engine/scene/renderer.h"
 #include "platform/common_function.h"
 #include "platform/localized_string.h"
 #include "engine/services/settings_store.h"
@@ -27,9 +31,10 @@ constexpr const char* kHouseAdsFile = "houseads.png";
 constexpr const char* kHouseAdsTag = "HOUSEADS";
 constexpr float kHouseAdsWidth = 518;
 constexpr int kOverlayZ = 10001;
-// A house-ad picture is a full-screen picture of a few hundred kilobytes;
-// anything larger is not one.
-constexpr size_t kMaxHouseAdBytes = 8 * 1024 * 1024;
+// A download that did not end in a stored picture (failed, or the game died
+// on the way) waits before the next try: five minutes, doubling up to a day.
+constexpr int64_t kFirstRetrySeconds = 5 * 60;
+constexpr int64_t kLongestRetrySeconds = 24 * 60 * 60;
 
 std::string houseAdsPath() {
     std::string dir = eng::FileUtils::instance().writablePath();
@@ -40,6 +45,71 @@ std::string houseAdsPath() {
 int64_t now() { return eng::Clock::instance().now(); }
 
 DataManager* data() { return DataManager::getInstance(); }
+
+void logFailure(const std::string& why) {
+    eng::log::info("AdsManager: House ads image download response failed, error buffer: %s", why.c_str());
+}
+
+int64_t retryDelay(int failures) {
+    int64_t delay = kFirstRetrySeconds;
+    for (int i = 0; i < failures && delay < kLongestRetrySeconds; ++i) delay *= 2;
+    return std::min(delay, kLongestRetrySeconds);
+}
+
+// Whether img may be downloaded now. Another picture than the stored
+// candidate's starts a count of its own; a wait longer than the longest
+// means the clock was set back, and does not hold.
+bool downloadDue(const std::string& img) {
+    if (data()->loadData(keys::houseAdsImageLink(), "", false) != img) {
+        data()->saveData(keys::houseAdsFailures(), 0, false);
+        data()->saveData(keys::houseAdsRetryTime(), 0, false);
+        return true;
+    }
+    const int64_t retry = data()->loadData(keys::houseAdsRetryTime(), 0, false);
+    return now() >= retry || retry - now() > kLongestRetrySeconds;
+}
+
+// Counted before the download starts, so that a process that dies during it
+// (or while the picture is checked) waits like a failed one.
+void countDownloadAttempt() {
+    const int failures = std::max(0, data()->loadData(keys::houseAdsFailures(), 0, false));
+    data()->saveData(keys::houseAdsFailures(), std::min(failures + 1, 64), false);
+    data()->saveData(keys::houseAdsRetryTime(), static_cast<int>(now() + retryDelay(failures)), false);
+}
+
+// A picture that fails the checks is not fetched again until the server names another.
+void refusePicture(const std::string& img, const std::string& why) {
+    logFailure(why);
+    data()->saveData(keys::houseAdsRefusedImage(), img, false);
+    data()->saveData(keys::houseAdsDownloadFlag(), false, false);
+    eng::SettingsStore::instance().flush();
+}
+
+// The house-ad picture as a menu item, drawn from the texture decoded off the
+// frame (a MenuItemImage would decode the file again, on it).
+class HouseAdPicture : public eng::MenuItem {
+public:
+    static HouseAdPicture* create(eng::Texture* texture, std::string name, Callback callback) {
+        auto* item = eng::autoreleased(new HouseAdPicture());
+        item->texture_ = eng::RefPtr<eng::Texture>(texture);
+        item->name_ = std::move(name);
+        item->setContentSize(texture->getContentSize());
+        item->setCallback(std::move(callback));
+        return item;
+    }
+
+    void draw(eng::Renderer& renderer, const eng::Affine& world, uint8_t displayedOpacity) override {
+        renderer.drawTexture(*texture_, eng::Rect({0, 0}, texture_->getContentSize()), world,
+                             eng::Rect({0, 0}, getContentSize()), getColor(), displayedOpacity);
+    }
+    const char* typeName() const override { return "HouseAdPicture"; }
+    std::string_view pictureName() const override { return name_; }
+
+private:
+    HouseAdPicture() = default;
+    eng::RefPtr<eng::Texture> texture_;
+    std::string name_;
+};
 
 }  // namespace
 
@@ -59,7 +129,10 @@ void AdsManager::setHouseAds(const std::string& img, const std::string& link, in
         if (!houseAdsItem) loadHouseAds();
         return;
     }
-    if (!houseAdsDownloading) {
+    if (data()->loadData(keys::houseAdsRefusedImage(), "", false) == img) {
+        eng::log::info("AdsManager: House ads image refused before, not fetched again: %s",
+                       eng::loggableText(img).c_str());
+    } else if (!houseAdsDownloading && downloadDue(img)) {
         std::string url = "http://" + img;
         if (img.find(".png") == std::string::npos) url += "-hd.png";
         eng::HttpRequest request;
@@ -68,6 +141,7 @@ void AdsManager::setHouseAds(const std::string& img, const std::string& link, in
         request.callback = [this](const eng::HttpResponse& response) { onHouseAdsHttpRequestCompleted(&response); };
         eng::HttpClient::instance().send(std::move(request));
         houseAdsDownloading = true;
+        countDownloadAttempt();
     }
     data()->saveData(keys::houseAdsImageLink(), img, false);
     data()->saveData(keys::houseAdsLink(), link, false);
@@ -80,49 +154,82 @@ void AdsManager::setDialogAds(const std::string& text, const std::string& link, 
     dialogAdsText = text;
     dialogAdsLink = link;
     dialogAdsFreq = freq;
-    eng::log::info("AdsManager: setDialogAds %s, %s, %d", text.c_str(), link.c_str(), freq);
+    eng::log::info("AdsManager: setDialogAds %s, %s, %d", eng::loggableText(text).c_str(), eng::loggableText(link).c_str(),
+                   freq);
 }
 
 void AdsManager::onHouseAdsHttpRequestCompleted(const eng::HttpResponse* response) {
     if (!response) return;
-    // houseAdsDownloading stays set on a failure: no second download before the next start.
-    if (!response->succeeded() || response->body.size() > kMaxHouseAdBytes) {
-        const std::string why =
-            response->error.empty() ? "status " + std::to_string(response->status) : response->error;
-        eng::log::info("AdsManager: House ads image download response failed, error buffer: %s", why.c_str());
+    // houseAdsDownloading stays set on a failure: no second download before
+    // the next start, and that one only once the retry time has come.
+    if (!response->succeeded()) {
+        logFailure(response->error.empty() ? "status " + std::to_string(response->status) : response->error);
         return;
     }
-    // The picture must decode before it is marked complete, and only a whole
-    // file is renamed into place, so a crash never leaves half a picture flagged.
-    const std::string path = houseAdsPath();
-    const std::string temporary = path + ".part";
-    std::error_code ec;
-    if (!eng::FileUtils::instance().writeFile(temporary, response->body) || !eng::Texture::createFromFile(temporary)) {
-        std::filesystem::remove(temporary, ec);
-        eng::log::info("AdsManager: House ads image download response failed, error buffer: %s", "not a picture");
+    const std::string img = data()->loadData(keys::houseAdsImageLink(), "", false);
+    // The header is read here; the pixels are decoded on the picture worker.
+    if (std::string problem = eng::checkWebPicture(response->body); !problem.empty()) {
+        refusePicture(img, problem);
         return;
     }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        eng::log::info("AdsManager: House ads image download response failed, error buffer: %s", "cannot store it");
-        return;
-    }
-    // An earlier picture of that name may still be cached.
-    eng::TextureCache::instance().removeUnusedTextures();
-    data()->saveData(keys::houseAdsDownloadFlag(), true, false);
-    eng::SettingsStore::instance().flush();
-    houseAdsDownloading = false;
-    loadHouseAds();
-    eng::log::info("AdsManager: Save house ads image success.");
+    eng::decodeWebPictureOffFrame(response->body, [this, img, body = response->body](eng::Texture* picture,
+                                                                                      const std::string& problem) {
+        if (!picture) {
+            refusePicture(img, problem);
+            return;
+        }
+        // Only a whole, checked file is renamed into place, so a crash never
+        // leaves half a picture flagged.
+        const std::string path = houseAdsPath();
+        const std::string temporary = path + ".part";
+        std::error_code ec;
+        const bool written = eng::FileUtils::instance().writeFile(temporary, body);
+        if (written) std::filesystem::rename(temporary, path, ec);
+        if (!written || ec) {
+            std::filesystem::remove(temporary, ec);
+            logFailure("cannot store it");
+            return;
+        }
+        data()->saveData(keys::houseAdsDownloadFlag(), true, false);
+        data()->saveData(keys::houseAdsFailures(), 0, false);
+        data()->saveData(keys::houseAdsRetryTime(), 0, false);
+        eng::SettingsStore::instance().flush();
+        houseAdsDownloading = false;
+        buildHouseAds(picture, path);
+        eng::log::info("AdsManager: Save house ads image success.");
+    });
 }
 
 void AdsManager::loadHouseAds() {
     const std::string path = houseAdsPath();
-    if (!eng::FileUtils::instance().isFileExist(path)) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (ec) {
         eng::log::info("AdsManager: House ads image not exist, %s", path.c_str());
         return;
     }
+    // A file over the cap is not read at all; one of an older version that
+    // fails the checks is dropped like a refused download.
+    const std::string img = data()->loadData(keys::houseAdsImageLink(), "", false);
+    if (bytes > eng::kMaxWebPictureBytes) {
+        eng::log::info("AdsManager: House ads image not exist, %s", path.c_str());
+        refusePicture(img, "larger than " + std::to_string(eng::kMaxWebPictureBytes) + " bytes");
+        return;
+    }
+    const auto read = eng::FileUtils::instance().readBytes(path);
+    std::string picture = read ? std::string(read->begin(), read->end()) : std::string();
+    eng::decodeWebPictureOffFrame(std::move(picture), [this, path, img](eng::Texture* texture,
+                                                                        const std::string& problem) {
+        if (!texture) {
+            eng::log::info("AdsManager: House ads image not exist, %s", path.c_str());
+            refusePicture(img, problem);
+            return;
+        }
+        buildHouseAds(texture, path);
+    });
+}
+
+void AdsManager::buildHouseAds(eng::Texture* texture, const std::string& path) {
     const eng::Size visible = eng::Director::instance().getVisibleSize();
     const eng::Vec2 c{visible.width / 2, visible.height / 2};
     if (!houseAdsMenu) {
@@ -143,11 +250,7 @@ void AdsManager::loadHouseAds() {
         backdrop->setEnabled(false);
         houseAdsMenu->addChild(backdrop, 0);
     }
-    auto* picture = eng::MenuItemImage::create(path, path, [this](eng::Ref* r) { houseAdsClicked(r); });
-    if (!picture || picture->getContentSize().width <= 0) {
-        eng::log::info("AdsManager: House ads image not exist, %s", path.c_str());
-        return;
-    }
+    auto* picture = HouseAdPicture::create(texture, path, [this](eng::Ref* r) { houseAdsClicked(r); });
     const eng::Size size = picture->getContentSize();
     const float s = kHouseAdsWidth / size.width;
     picture->setPosition(c);

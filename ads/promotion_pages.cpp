@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "config/configuration.h"
 #include "engine/base/log.h"
+#include "engine/services/http_client.h"
 #include "engine/services/device.h"
 #include "engine/widgets/web_view.h"
 #include "ui/screen_metrics.h"
@@ -19,18 +20,18 @@ constexpr float kIconStripHeight = 100;
 
 bool webViewIconShouldStartLoadWithRequest(eng::WebView*, const std::string& url) {
     if (AdsManager::getInstance()->isPaused()) return false;
-    eng::log::info("AdsManager: webViewIconShouldStartLoadWithRequest %s", url.c_str());
+    eng::log::info("AdsManager: webViewIconShouldStartLoadWithRequest %s", eng::loggableText(url).c_str());
     if (ads::isIconStripUrl(url, config::Configuration::instance().values().promotionHost)) return true;
     eng::Device::instance().openUrl(url);
     return false;
 }
 
 void webViewIconDidFinishLoad(eng::WebView*, const std::string& url) {
-    eng::log::info("AdsManager: webViewIconDidFinishLoad %s", url.c_str());
+    eng::log::info("AdsManager: webViewIconDidFinishLoad %s", eng::loggableText(url).c_str());
 }
 
 void webViewIconDidFailLoad(eng::WebView*, const std::string& url) {
-    eng::log::info("AdsManager: webViewIconDidFailLoad %s", url.c_str());
+    eng::log::info("AdsManager: webViewIconDidFailLoad %s", eng::loggableText(url).c_str());
 }
 
 void AdsManager::createMoreApp(const std::string& url) {

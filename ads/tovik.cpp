@@ -81,11 +81,14 @@ void TOVIK::logIn() {
     // it goes over HTTPS with the server's certificate checked.
     request.url = "https://" + cfg.promotionLoginHost + kLoginPath;
     request.caFile = cfg.promotionCaFile;
+    // A redirect could lead the form (and a credential libcurl may not drop)
+    // off this origin or off HTTPS: the login's answer is its first answer.
+    request.followRedirects = false;
     request.tag = kTag;
     request.headers = {{"Authorization", "Basic " + eng::crypto::base64Encode(cfg.loginCredential)},
                        {"Content-Type", "application/x-www-form-urlencoded"}};
     request.body = loginBody();
-    eng::log::info("TOVIK body: %s", request.body.c_str());
+    eng::log::info("TOVIK body: %s", eng::loggableText(request.body).c_str());
     request.callback = [this](const eng::HttpResponse& response) { onHttpRequestCompleted(&response); };
     eng::HttpClient::instance().send(std::move(request));
 }
@@ -93,14 +96,17 @@ void TOVIK::logIn() {
 void TOVIK::onHttpRequestCompleted(const eng::HttpResponse* response) {
     loginInFlight = false;
     if (!response) return;
-    eng::log::info("TOVIK login success!");
+    // A cut or aborted transfer may still carry a 200 and part of a body:
+    // only a completed 200 is a login.
+    const bool succeeded = response->status == 200 && response->error.empty();
+    if (succeeded) eng::log::info("TOVIK login success!");
     if (loginHandled) return;
     eng::log::info("TOVIK HTTP Status Code: %ld, tag = %s", response->status, response->tag.c_str());
-    if (response->status != 200) {
+    if (!succeeded) {
         eng::log::info("TOVIK HTTP response failed, error buffer: %s", response->error.c_str());
         return;
     }
-    eng::log::info("TOVIK json: %s", response->body.c_str());
+    eng::log::info("TOVIK json: %s", eng::loggableText(response->body).c_str());
     std::string error;
     auto doc = eng::json::parse(response->body, &error);
     // An unreadable body takes nothing: the stored device number and house ad stay.

@@ -5,8 +5,10 @@
 //
 //   TOVIK::getInstance()->logIn();          // once, from the game context
 //
-// The login goes over HTTPS, checked against the configured CA file; its
-// credential is never logged.
+// The login goes over HTTPS, checked against the configured CA file, and
+// follows no redirect; its credential is never logged. Only a completed 200
+// answer is a login: a cut or aborted transfer, or one over the HTTP
+// client's body cap, is a failure whatever its status.
 #pragma once
 
 #include <string>

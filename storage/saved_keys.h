@@ -90,6 +90,11 @@ constexpr std::string_view houseAdsLink() { return "HOUSE_ADS_LINK"; }
 constexpr std::string_view houseAdsFreq() { return "HOUSE_ADS_FREQ"; }
 constexpr std::string_view houseAdsDownloadFlag() { return "HOUSE_ADS_DOWNLOAD_FLAG"; }
 constexpr std::string_view houseAdsLastTime() { return "HOUSE_ADS_LAST_TIME"; }
+// The house-ad picture that failed the picture checks, and the downloads
+// since the last stored picture with the time the next may start.
+constexpr std::string_view houseAdsRefusedImage() { return "HOUSE_ADS_REFUSED_IMAGE"; }
+constexpr std::string_view houseAdsFailures() { return "HOUSE_ADS_FAILURES"; }
+constexpr std::string_view houseAdsRetryTime() { return "HOUSE_ADS_RETRY_TIME"; }
 constexpr std::string_view dialogAdsLastTime() { return "DIALOG_ADS_LAST_TIME"; }
 constexpr std::string_view keyAudio() { return "KEY_AUDIO"; }
 constexpr std::string_view keyAudioBgm() { return "KEY_AUDIO_BGM"; }

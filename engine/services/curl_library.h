@@ -28,9 +28,14 @@ namespace eng {
     X(multi_perform, curl_multi_perform)                                                                              \
     X(multi_info_read, curl_multi_info_read)                                                                          \
     X(multi_poll, curl_multi_poll)                                                                                    \
-    X(multi_wakeup, curl_multi_wakeup)
+    X(multi_wakeup, curl_multi_wakeup)                                                                                \
+    X(url, curl_url)                                                                                                  \
+    X(url_cleanup, curl_url_cleanup)                                                                                  \
+    X(url_set, curl_url_set)                                                                                          \
+    X(url_get, curl_url_get)                                                                                          \
+    X(free, curl_free)
 
-// The curl functions the HTTP client calls, typed by curl's own header.
+// The curl functions the HTTP client and the address parser call, typed by curl's own header.
 struct CurlLibrary {
 #define ENG_CURL_POINTER(member, function) decltype(&::function) member = nullptr;
     ENG_CURL_FUNCTIONS(ENG_CURL_POINTER)

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/services/curl_library.h"
+#include "engine/services/web_address.h"
 
 #include <memory>
 #include <strings.h>
@@ -31,8 +32,8 @@ std::string loggableUrl(std::string_view url) {
     authority = authority == std::string_view::npos ? 0 : authority + 3;
     size_t pathStart = url.find('/', authority);
     size_t at = url.substr(0, pathStart).rfind('@');
-    if (at == std::string_view::npos || at < authority) return std::string(url);
-    return std::string(url.substr(0, authority)) + std::string(url.substr(at + 1));
+    if (at == std::string_view::npos || at < authority) return loggableText(url);
+    return loggableText(std::string(url.substr(0, authority)) + std::string(url.substr(at + 1)));
 }
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -52,6 +53,7 @@ struct Transfer {
     HttpClient::Limits limits;
     HttpResponse response;
     CURL* easy = nullptr;
+    CURLU* url = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool overLimit = false;
@@ -59,6 +61,7 @@ struct Transfer {
     ~Transfer() {
         curl.slist_free_all(headers);
         if (easy) curl.easy_cleanup(easy);
+        curl.url_cleanup(url);
     }
 };
 
@@ -97,12 +100,18 @@ std::string configure(Transfer& t) {
     // A POST body goes at once instead of after a second's wait for "100 Continue".
     t.headers = curl.slist_append(t.headers, "Expect:");
     t.easy = curl.easy_init();
-    if (!t.easy || !t.headers) return "out of memory";
+    t.url = curl.url();
+    if (!t.easy || !t.headers || !t.url) return "out of memory";
+    // Parsed here, as parseWebAddress parses it, and handed over parsed: the
+    // transfer connects to the host a filter of the same address was shown.
+    if (request.url.find('\0') != std::string::npos ||
+        curl.url_set(t.url, CURLUPART_URL, request.url.c_str(), kWebAddressFlags) != CURLUE_OK)
+        return "malformed address";
     CURL* e = t.easy;
-    curl.easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(e, CURLOPT_CURLU, t.url);
     curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl.easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.limits.connectTimeout.count()));
@@ -133,6 +142,14 @@ std::string errorText(const Transfer& t, CURLcode code) {
 }
 
 }  // namespace
+
+std::string loggableText(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t cut = limit;
+    // Back to the start of a UTF-8 sequence, so the line ends on a whole character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
@@ -226,6 +243,11 @@ void HttpClient::run() {
 
     auto finish = [&](Transfer* t, CURLcode code) {
         if (t->easy) curl.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+        const long status = t->response.status;
+        char* location = nullptr;
+        if (t->easy && !t->request.followRedirects && status >= 300 && status < 400 &&
+            curl.easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            t->response.redirectUrl = location;
         if (code != CURLE_OK) t->response.error = errorText(*t, code);
         deliver(t->request, std::move(t->response));
         std::lock_guard lock(mutex_);

@@ -14,7 +14,10 @@
 //   request.callback = [](const eng::HttpResponse& r) { if (r.succeeded()) use(r.body); };
 //   eng::HttpClient::instance().send(std::move(request));
 //
-// Only http and https are spoken, redirects included (at most 5).
+// Only http and https are spoken, redirects included (at most 5, unless the
+// request follows none). Addresses are read by libcurl's own parser with
+// eng::kWebAddressFlags (web_address.h), so a filter that reads them through
+// eng::parseWebAddress sees the host that is fetched.
 #pragma once
 
 #include <chrono>
@@ -43,6 +46,8 @@ struct HttpResponse {
     HttpHeaders headers;
     std::string body;
     std::string error;  // empty when the exchange completed
+    // A 3xx answer to a request that follows no redirect: where it points (absolute), else empty.
+    std::string redirectUrl;
 
     // The exchange completed with a 2xx status.
     bool succeeded() const { return error.empty() && status >= 200 && status < 300; }
@@ -59,8 +64,16 @@ struct HttpRequest {
     // https: the certificate file to check the server against instead of the
     // system's authorities (a self-signed server's own certificate).
     std::string caFile;
+    // false: a 3xx is the answer (its target in redirectUrl), for callers
+    // that check each address themselves or must not leave the origin.
+    bool followRedirects = true;
     std::function<void(const HttpResponse&)> callback;
 };
+
+// Bodies and addresses from the network as a log line may hold them: the
+// first few hundred bytes (whole characters), then the full length.
+constexpr size_t kLoggedTextBytes = 300;
+std::string loggableText(std::string_view text, size_t limit = kLoggedTextBytes);
 
 class HttpClient {
 public:

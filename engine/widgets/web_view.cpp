@@ -4,12 +4,14 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/driver/scene_dump.h"
+#include "engine/input/event.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
 #include "engine/services/http_client.h"
 #include "engine/widgets/html_page.h"
 #include "engine/widgets/label.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/web_view_picture.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@ namespace eng {
 namespace {
 
 constexpr const char* kBlankPage = "about:blank";
+constexpr int kMaxRedirects = 5;
 constexpr float kTitleSize = 22;
 constexpr float kMargin = 10;
 constexpr float kTitleBand = kTitleSize + kMargin;  // above a picture
@@ -62,7 +65,7 @@ void WebView::loadURL(const std::string& url) {
     fetch(url);
 }
 
-void WebView::fetch(const std::string& url) {
+void WebView::fetch(const std::string& url, int redirects) {
     url_ = url;
     loading_ = true;
     uint64_t serial = ++serial_;
@@ -70,11 +73,31 @@ void WebView::fetch(const std::string& url) {
     HttpRequest request;
     request.url = url;
     request.tag = "WebView";
-    request.callback = [this, alive, serial, url](const HttpResponse& response) {
+    // Followed here, not by the HTTP client, so that every address the page
+    // ends up at passes the should-start callback.
+    request.followRedirects = false;
+    request.callback = [this, alive, serial, url, redirects](const HttpResponse& response) {
         if (alive.expired() || serial != serial_) return;
-        arrived(url, response.succeeded(), response.body);
+        if (!response.redirectUrl.empty())
+            redirected(url, response.redirectUrl, redirects + 1);
+        else
+            arrived(url, response.succeeded(), response.body);
     };
     HttpClient::instance().send(std::move(request));
+}
+
+void WebView::redirected(const std::string& from, const std::string& to, int redirects) {
+    if (redirects > kMaxRedirects) {
+        arrived(from, false, {});
+        return;
+    }
+    RefPtr<WebView> keep(this);
+    if (!mayStart(to)) {
+        loading_ = false;
+        return;
+    }
+    html_.clear();
+    fetch(to, redirects);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
@@ -124,7 +147,7 @@ void WebView::arrived(const std::string& url, bool ok, const std::string& body) 
         }
         return;
     }
-    log::info("WebView: cannot load %s", withoutQuery(url).c_str());
+    log::info("WebView: cannot load %s", loggableText(withoutQuery(url)).c_str());
     if (didFail_) {
         LoadCallback call = didFail_;
         call(this, url);
@@ -163,7 +186,7 @@ void WebView::pictureArrived(const std::string& url, const HttpResponse& respons
     else
         texture = decodeWebPicture(response.body, problem);
     if (!texture) {
-        log::info("WebView: picture %s not shown: %s", withoutQuery(url).c_str(), problem.c_str());
+        log::info("WebView: picture %s not shown: %s", loggableText(withoutQuery(url)).c_str(), problem.c_str());
         return;
     }
     removePicture();
@@ -213,8 +236,20 @@ void WebView::refreshPanel() {
     picture_->setPosition(size.width / 2, kPictureInset + area.height / 2);
 }
 
+bool WebView::onTouchBegan(Touch* touch, Event* event) {
+    touchStart_ = touch->getLocation();
+    dragged_ = false;
+    return Widget::onTouchBegan(touch, event);
+}
+
+void WebView::onTouchMoved(Touch* touch, Event* event) {
+    // Once past the threshold it stays a drag, even if the finger comes back.
+    if ((touch->getLocation() - touchStart_).length() > ui::ScrollView::kTapThreshold) dragged_ = true;
+    Widget::onTouchMoved(touch, event);
+}
+
 void WebView::releaseUpEvent() {
-    followFirstLink();
+    if (!dragged_) followFirstLink();
     Widget::releaseUpEvent();
 }
 

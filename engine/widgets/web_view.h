@@ -3,7 +3,9 @@
 // and the more-apps page behave as on the phone. It draws a panel with the
 // page's title (or its address) and, under it, the page's first picture
 // (fetched over the HTTP client, scaled into the panel keeping its shape); a
-// tap on the panel follows the page's first link, as a tap on an ad does.
+// tap on the panel follows the page's first link, as a tap on an ad does; a
+// finger that moved further than a scroll view's tap threshold
+// (ScrollView::kTapThreshold) is a drag and follows nothing.
 //
 //   auto* view = eng::WebView::create();
 //   view->setContentSize({600, 100});
@@ -13,7 +15,9 @@
 //   view->loadURL("http://127.0.0.1:8080/ad/android/index.html");
 //
 // Every load (loadURL, loadHTMLString, reload, a followed link) first asks the
-// should-start callback; false cancels it. Then, at a later frame, comes
+// should-start callback; false cancels it. A redirect is a navigation of its
+// own: it asks the callback again for its target (at most 5 in a row, then
+// the load fails). Then, at a later frame, comes
 // did-finish (a 2xx answer) or did-fail (anything else), on the main thread.
 // A newer load replaces one still under way; a view destroyed while loading
 // hears nothing more. Scripts are not run, only recorded. A picture that
@@ -76,11 +80,15 @@ public:
     void describe(DumpWriter& writer) const override;
 
 protected:
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
     void releaseUpEvent() override;
 
 private:
     bool mayStart(const std::string& url);
-    void fetch(const std::string& url);
+    // redirects: how many answers in a row led here.
+    void fetch(const std::string& url, int redirects = 0);
+    void redirected(const std::string& from, const std::string& to, int redirects);
     void show(const std::string& html, const std::string& url);
     void arrived(const std::string& url, bool ok, const std::string& body);
     void fetchPicture(const std::string& url);
@@ -104,6 +112,8 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Label* titleLabel_;
     Sprite* picture_ = nullptr;
+    Vec2 touchStart_;
+    bool dragged_ = false;  // the current touch moved past the tap threshold
 };
 
 }  // namespace eng

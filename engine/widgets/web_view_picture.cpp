@@ -1,9 +1,17 @@
 // Checked decoding of a page's picture: see web_view_picture.h.
 #include "engine/widgets/web_view_picture.h"
 
+#include "engine/base/main_thread_queue.h"
 #include "engine/scene/texture.h"
 
+#include <SDL_image.h>
+
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace eng {
 
@@ -50,6 +58,100 @@ std::optional<PictureSize> jpegSize(std::string_view bytes) {
     return std::nullopt;
 }
 
+struct Job {
+    std::string bytes;
+    WebPictureDone done;
+};
+
+// Decodes on its own thread; the pixels go to the main thread as a surface,
+// where the texture (tied to the autorelease pool and the renderers) is made.
+class PictureWorker {
+public:
+    static PictureWorker& instance() {
+        static PictureWorker worker;
+        return worker;
+    }
+
+    void add(Job job) {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        jobs_.push_back(std::move(job));
+        ++unfinished_;
+        wake_.notify_all();
+    }
+
+    void waitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+
+    ~PictureWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    PictureWorker() {
+        // Built before this object, so it outlives the worker's last post.
+        MainThreadQueue::instance();
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            std::string problem;
+            SDL_Surface* pixels = decode(job.bytes, problem);
+            MainThreadQueue::instance().post([pixels, problem, done = std::move(job.done)] {
+                Texture* texture = pixels ? Texture::createFromSurface(pixels) : nullptr;
+                SDL_FreeSurface(pixels);
+                done(texture, texture || !problem.empty() ? problem : "cannot be decoded");
+            });
+            std::lock_guard lock(mutex_);
+            if (--unfinished_ == 0) idle_.notify_all();
+        }
+    }
+
+    static SDL_Surface* decode(const std::string& bytes, std::string& problem) {
+        problem = checkWebPicture(bytes);
+        if (!problem.empty()) return nullptr;
+        const PictureSize size = *readPictureSize(bytes);
+        // The header named the format: no other decoder gets to read the bytes.
+        const char* type = bytes.starts_with("\x89PNG") ? "PNG" : "JPG";
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+        if (!decoded) {
+            problem = "cannot be decoded";
+            return nullptr;
+        }
+        if (decoded->w != size.width || decoded->h != size.height) {
+            SDL_FreeSurface(decoded);
+            problem = "decoded size differs from its header";
+            return nullptr;
+        }
+        return decoded;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    size_t unfinished_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 std::optional<PictureSize> readPictureSize(std::string_view bytes) {
@@ -58,21 +160,20 @@ std::optional<PictureSize> readPictureSize(std::string_view bytes) {
     return std::nullopt;
 }
 
-Texture* decodeWebPicture(std::string_view bytes, std::string& problem) {
-    if (bytes.size() > kMaxWebPictureBytes) {
-        problem = "larger than " + std::to_string(kMaxWebPictureBytes) + " bytes";
-        return nullptr;
-    }
+std::string checkWebPicture(std::string_view bytes) {
+    if (bytes.size() > kMaxWebPictureBytes) return "larger than " + std::to_string(kMaxWebPictureBytes) + " bytes";
     std::optional<PictureSize> size = readPictureSize(bytes);
-    if (!size) {
-        problem = "not a PNG or JPEG picture";
-        return nullptr;
-    }
+    if (!size) return "not a PNG or JPEG picture";
     if (size->width <= 0 || size->height <= 0 || size->width > kMaxWebPictureSide ||
-        size->height > kMaxWebPictureSide || static_cast<long>(size->width) * size->height > kMaxWebPicturePixels) {
-        problem = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels is over the cap";
-        return nullptr;
-    }
+        size->height > kMaxWebPictureSide || static_cast<long>(size->width) * size->height > kMaxWebPicturePixels)
+        return std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels is over the cap";
+    return {};
+}
+
+Texture* decodeWebPicture(std::string_view bytes, std::string& problem) {
+    problem = checkWebPicture(bytes);
+    if (!problem.empty()) return nullptr;
+    std::optional<PictureSize> size = readPictureSize(bytes);
     Texture* texture = Texture::createFromData(bytes.data(), bytes.size());
     if (!texture) {
         problem = "cannot be decoded";
@@ -85,5 +186,11 @@ Texture* decodeWebPicture(std::string_view bytes, std::string& problem) {
     }
     return texture;
 }
+
+void decodeWebPictureOffFrame(std::string bytes, WebPictureDone done) {
+    PictureWorker::instance().add({std::move(bytes), std::move(done)});
+}
+
+void waitForWebPictures() { PictureWorker::instance().waitIdle(); }
 
 }  // namespace eng

@@ -50,7 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"ftp://promo.example/ad/x", false, false}, UrlCase{"promo.example/ad/x", false, false},
                     UrlCase{"http://", false, false}, UrlCase{"http://:8080/ad", false, false},
                     UrlCase{"http://promo.example:99999/ad", false, false},
-                    UrlCase{"http://promo%2eexample/ad", false, false}, UrlCase{"", false, false}));
+                    // libcurl decodes the host: promo.example is where this is fetched from.
+                    UrlCase{"http://promo%2eexample/ad", true, false},
+                    // libcurl reads credentials up to the '@', a browser the host up to the
+                    // backslash: neither is an ad.
+                    UrlCase{"http://promo.example\\@evil.example/ad/x", false, false},
+                    UrlCase{"http://promo.example:8080\\@evil.example/ad/x", false, false},
+                    UrlCase{"http://evil.example/ad/x\\@promo.example", false, false},
+                    UrlCase{"http://[::1]:8080/ad/x", false, false}, UrlCase{"", false, false}));
 
 TEST(AdUrlFilterDomains, AnEmptyDomainMatchesNothing) {
     EXPECT_FALSE(ads::isAdSlotUrl("http://promo.example/", "", ""));

@@ -12,8 +12,14 @@
 #include "engine/base/log.h"
 #include "engine/services/crypto.h"
 #include "engine/services/file_utils.h"
+#include "engine/widgets/web_view_picture.h"
 #include "tests/support/promo_test_server.h"
 #include "tools/promo_server.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -48,9 +54,11 @@ protected:
         return r;
     }
 
+    // Answers in, pictures decoded, and both delivered on the main thread.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             eng::HttpClient::instance().waitIdle();
+            eng::waitForWebPictures();
             eng::MainThreadQueue::instance().drain();
         }
     }
@@ -302,5 +310,98 @@ TEST_P(PictureFaults, LeaveNoOverlayAndNoSecondDownload) {
 INSTANTIATE_TEST_SUITE_P(PromotionServerTest, PictureFaults,
                          testing::Values(Fault::Refuse, Fault::Stall, Fault::NotFound, Fault::Garbage,
                                          Fault::WrongTypes, Fault::Oversize));
+
+// --- a hostile login server: HTTPS with the trusted certificate, answering
+// as no honest server would, with a plain-HTTP listener beside it.
+
+enum class LoginAttack { DowngradeRedirect, CutBody, OverCap, HugeBody };
+
+void PrintTo(LoginAttack a, std::ostream* os) {
+    static const char* const names[] = {"DowngradeRedirect", "CutBody", "OverCap", "HugeBody"};
+    *os << names[static_cast<int>(a)];
+}
+
+class HostileLogin : public PromotionServerTest, public testing::WithParamInterface<LoginAttack> {
+protected:
+    void SetUp() override {
+        PromotionServerTest::SetUp();
+        const std::string pem = (tls_ / "promo.pem").string(), key = (tls_ / "promo.key").string();
+        secure_ = std::make_unique<httplib::SSLServer>(pem.c_str(), key.c_str());
+        secure_->Post(std::string(promo::kLoginPath), [this](const httplib::Request&, httplib::Response& res) { attack(res); });
+        plain_.Post(std::string(promo::kLoginPath), [this](const httplib::Request& req, httplib::Response&) {
+            plainBody_ = req.body;
+            ++plainPosts_;
+        });
+        // One exchange a connection: stopping waits for no idle keep-alive.
+        secure_->set_keep_alive_max_count(1);
+        plain_.set_keep_alive_max_count(1);
+        securePort_ = secure_->bind_to_any_port("127.0.0.1");
+        plainPort_ = plain_.bind_to_any_port("127.0.0.1");
+        threads_.emplace_back([this] { secure_->listen_after_bind(); });
+        threads_.emplace_back([this] { plain_.listen_after_bind(); });
+        config::Configuration::instance().loadText(
+            "promotion.login_host = 127.0.0.1:" + std::to_string(securePort_) + "\n", "test");
+    }
+    void TearDown() override {
+        secure_->stop();
+        plain_.stop();
+        for (std::thread& t : threads_) t.join();
+        PromotionServerTest::TearDown();
+    }
+
+    void attack(httplib::Response& res) {
+        switch (GetParam()) {
+            case LoginAttack::DowngradeRedirect:
+                res.set_redirect("http://127.0.0.1:" + std::to_string(plainPort_) + std::string(promo::kLoginPath), 307);
+                break;
+            case LoginAttack::CutBody:
+                // Announces more than it sends: the part that arrives is a whole JSON object.
+                res.set_content_provider(100, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
+                    sink.write(R"({"USERID":99})", 13);
+                    return false;
+                });
+                break;
+            case LoginAttack::OverCap:
+                res.set_content(R"({"USERID":99,"PAD":")" + std::string(64 * 1024, 'x') + "\"}", "application/json");
+                break;
+            case LoginAttack::HugeBody:
+                res.set_content(R"({"PAD":")" + std::string(2'000'000, 'x') + "\"}", "application/json");
+                break;
+        }
+    }
+
+    std::unique_ptr<httplib::SSLServer> secure_;
+    httplib::Server plain_;
+    int securePort_ = 0, plainPort_ = 0;
+    std::atomic<int> plainPosts_{0};
+    std::string plainBody_;
+    std::vector<std::thread> threads_;
+};
+
+TEST_P(HostileLogin, TakesNothingSendsNothingInClearAndLogsBoundedLines) {
+    start("en");
+    if (GetParam() == LoginAttack::OverCap)
+        eng::HttpClient::instance().setLimits(
+            {std::chrono::milliseconds(2000), std::chrono::milliseconds(5000), 32 * 1024});
+    data().saveData(keys::deviceId(), 7, false);
+    eng::log::Capture log;
+    logIn();
+    EXPECT_EQ(plainPosts_, 0) << plainBody_;
+    EXPECT_EQ(data().loadData(keys::deviceId(), 0, false), 7);
+    EXPECT_FALSE(tovik().loginInFlight);
+    for (const std::string& line : log.lines()) EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
+    if (GetParam() == LoginAttack::HugeBody) {
+        EXPECT_TRUE(log.contains("TOVIK login success!"));
+        EXPECT_TRUE(log.contains("... (2000010 bytes)"));
+    } else {
+        EXPECT_FALSE(log.contains("TOVIK login success!"));
+        EXPECT_TRUE(log.contains("TOVIK HTTP response failed"));
+        EXPECT_FALSE(tovik().loginHandled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PromotionServerTest, HostileLogin,
+                         testing::Values(LoginAttack::DowngradeRedirect, LoginAttack::CutBody, LoginAttack::OverCap,
+                                         LoginAttack::HugeBody));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/services/file_utils.h"
 #include "engine/widgets/web_view.h"
+#include "engine/widgets/web_view_picture.h"
 #include "tests/support/promo_test_server.h"
 #include "tests/support/test_folder.h"
 #include "tools/promo_server.h"
@@ -63,6 +64,7 @@ protected:
     void settle() {
         for (int i = 0; i < 3; ++i) {
             eng::HttpClient::instance().waitIdle();
+            eng::waitForWebPictures();
             frames(1);
         }
     }

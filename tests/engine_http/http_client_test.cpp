@@ -1,13 +1,16 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/services/http_client.h"
+#include "engine/services/web_address.h"
 
 #include "tests/support/closed_port.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 
 namespace {
@@ -55,6 +58,9 @@ protected:
             });
         });
         server->Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server->Get("/host", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Host"), "text/plain");
+        });
         // Bound and listening from here on: connections wait in the backlog until the loop runs.
         port = server->bind_to_any_port("127.0.0.1");
         serverThread = new std::thread([] { server->listen_after_bind(); });
@@ -152,6 +158,56 @@ TEST_F(HttpClientTest, RedirectIsFollowedAndKeepsTheLastHeaders) {
     EXPECT_EQ(response.header("Location"), "");
 }
 
+// What a filter is shown (parseWebAddress) is where the client connects,
+// however the address tries to read differently to different parsers.
+TEST_F(HttpClientTest, TheParsedHostIsTheHostFetched) {
+    const std::string p = std::to_string(port);
+    const std::string addresses[] = {
+        "http://127.0.0.1\\@localhost:" + p + "/host",  // a browser's host 127.0.0.1, libcurl's localhost
+        "http://evil\\@127.0.0.1:" + p + "/host",
+        "http://LocalHost:" + p + "/x/../host",
+        "http://127.0.0.1:" + p + "/host#@localhost",
+        "http://127.0.0.1:" + p + "/host?@localhost",
+        "http://127%2e0.0.1:" + p + "/host",
+    };
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        auto parsed = eng::parseWebAddress(address);
+        ASSERT_TRUE(parsed);
+        HttpResponse response = exchange([&] {
+            HttpRequest request = get("/");
+            request.url = address;
+            return request;
+        }());
+        ASSERT_EQ(response.status, 200) << response.error;
+        std::string host = response.body.substr(0, response.body.rfind(':'));
+        std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (host.ends_with('.')) host.pop_back();
+        EXPECT_EQ(host, parsed->host);
+        EXPECT_EQ(response.body.substr(response.body.rfind(':') + 1), std::to_string(parsed->port));
+    }
+}
+
+TEST_F(HttpClientTest, ARedirectNotFollowedIsTheAnswerWithItsTarget) {
+    HttpRequest request = get("/redirect");
+    request.followRedirects = false;
+    HttpResponse response = exchange(request);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(response.redirectUrl, url("/hello"));
+    EXPECT_FALSE(response.succeeded());
+    EXPECT_TRUE(exchange(get("/redirect")).redirectUrl.empty());
+}
+
+TEST_F(HttpClientTest, LoggedTextIsCutWithItsLength) {
+    EXPECT_EQ(eng::loggableText("short"), "short");
+    const std::string big(2'000'000, 'x');
+    EXPECT_EQ(eng::loggableText(big), std::string(eng::kLoggedTextBytes, 'x') + "... (2000000 bytes)");
+    // Not inside a character: "é" is two bytes, the cut falls between them.
+    const std::string accents = std::string(eng::kLoggedTextBytes - 1, 'a') + "\xC3\xA9" + "tail";
+    EXPECT_EQ(eng::loggableText(accents), std::string(eng::kLoggedTextBytes - 1, 'a') + "... (" +
+                                              std::to_string(accents.size()) + " bytes)");
+}
+
 TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
     HttpClient::Limits limits;
     limits.connectTimeout = 2000ms;
@@ -165,6 +221,8 @@ TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
     badHeader.headers = {{"X-Injected", "a\r\nHost: elsewhere"}};
     HttpRequest otherScheme = get("/hello");
     otherScheme.url = "file:///etc/passwd";
+    HttpRequest notUrl = get("/hello");
+    notUrl.url = "::";
     struct Case {
         const char* what;
         HttpRequest request;
@@ -177,7 +235,7 @@ TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
         {"body over the cap, chunked", get("/big-chunked"), "larger than 1000 bytes"},
         {"header with a line break", badHeader, "invalid header"},
         {"scheme other than http", otherScheme, ""},
-        {"not a URL", HttpRequest{HttpMethod::Get, "::", "", {}, "", "", nullptr}, ""},
+        {"not a URL", notUrl, "malformed address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

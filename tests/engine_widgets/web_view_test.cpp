@@ -46,6 +46,10 @@ protected:
             res.set_content("<title>Next</title>", "text/html");
         });
         server->Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server->Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"), 302);
+        });
+        server->Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 307); });
         // What a test puts there: pages and pictures made for the test.
         server->Get("/made/(.+)", [](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(madeMutex);
@@ -168,6 +172,57 @@ TEST_F(WebViewTest, ATapFollowsTheFirstLinkOnlyWhenAllowed) {
                                                "start " + url("/ad/next.html?id=1&l=zh"),
                                                "finish " + url("/ad/next.html?id=1&l=zh")}));
     EXPECT_EQ(view->getTitle(), "Next");
+}
+
+TEST_F(WebViewTest, ADragThatEndsOnThePanelIsNoTap) {
+    view->loadURL(url("/ad/index.html"));
+    settle();
+    calls.clear();
+    // Out past the tap threshold and back: a drag, whatever the distance at the end.
+    press({320, 480});
+    moveTo({340, 480});
+    moveTo({320, 481});
+    release({320, 481});
+    settle();
+    EXPECT_TRUE(calls.empty());
+    // A finger that stays inside the threshold taps.
+    press({320, 480});
+    moveTo({325, 484});
+    release({325, 484});
+    settle();
+    EXPECT_EQ(calls.front(), "start " + url("/ad/next.html?id=1&l=zh"));
+}
+
+TEST_F(WebViewTest, EveryRedirectIsANavigationAskedFor) {
+    log::Capture quiet;
+    view->setOnShouldStartLoading([this](WebView*, const std::string& to) {
+        calls.push_back("start " + to);
+        return to.starts_with("http://127.0.0.1:");
+    });
+    // To an allowed page: asked, then loaded.
+    const std::string inside = url("/redirect?to=/ad/next.html");
+    view->loadURL(inside);
+    settle();
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start " + inside, "start " + url("/ad/next.html"),
+                                               "finish " + url("/ad/next.html")}));
+    EXPECT_EQ(view->getTitle(), "Next");
+    // To a refused one: nothing of it is fetched or shown.
+    calls.clear();
+    const std::string foreign = "http://localhost:" + std::to_string(port) + "/ad/index.html";
+    const std::string outside = url("/redirect?to=" + foreign);
+    view->loadURL(outside);
+    settle();
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start " + outside, "start " + foreign}));
+    EXPECT_EQ(view->getTitle(), "Next");
+    EXPECT_FALSE(view->isLoading());
+    // A loop fails after five redirects.
+    calls.clear();
+    view->loadURL(url("/loop"));
+    for (int i = 0; i < 8; ++i) settle();
+    EXPECT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls.back(), "fail " + url("/loop"));
 }
 
 TEST_F(WebViewTest, FailuresCallDidFail) {
