@@ -35,3 +35,9 @@ void SmartButton::scaleChildren(float scale) {
         child->setScale(scale);
     }
 }
+
+void trackPressed(eng::ui::Widget* button, bool* pressed) {
+    button->addTouchEventListener([pressed](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        *pressed = type == eng::ui::Widget::TouchEventType::Began || type == eng::ui::Widget::TouchEventType::Moved;
+    });
+}

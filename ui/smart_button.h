@@ -32,3 +32,7 @@ private:
     // Stops what the children were animating and gives them the uniform scale.
     void scaleChildren(float scale);
 };
+
+// Keeps *pressed true while a finger is down on the button, so that a list
+// holds a rebuild until the row it went down on has had its tap.
+void trackPressed(eng::ui::Widget* button, bool* pressed);

@@ -212,6 +212,7 @@ void GameScene::update(float dt) {
         if (tryOpenPartnerChat(pendingChatPartner) || pendingChatSeconds <= 0) pendingChatPartner = -1;
     }
     if (listRebuildPending && !rowPressed) setupTalkSelectNode(true);
+    if (friendRebuildPending && !friendRowPressed) setupFriendNode(true);
     if (currentTab == TalkTab && !chatOpen && !dialogOpen) moveNativeAds();
     ProfileLayer* profile = ProfileLayer::getInstance();
     if (profile->yesPressed) {

@@ -149,6 +149,9 @@ public:
     // the row it went down on is the one its tap opens.
     bool rowPressed = false;
     bool listRebuildPending = false;
+    // The same for the friend list's rows.
+    bool friendRowPressed = false;
+    bool friendRebuildPending = false;
     eng::Node* giftNode = nullptr;
     eng::Node* otherNode = nullptr;
     eng::Sprite* pushSwitch = nullptr;

@@ -60,6 +60,11 @@ std::string friendIcon(bool playerFemale, int number) {
 }  // namespace
 
 void GameScene::setupFriendNode(bool rebuild) {
+    if (rebuild && friendRowPressed) {
+        friendRebuildPending = true;
+        return;
+    }
+    friendRebuildPending = false;
     if (rebuild && friendNode) friendNode->removeFromParent(true);
     const float W = Game::SCREEN_SIZE.x, H = Game::SCREEN_SIZE.y;
     const eng::Vec2 C = Game::SCREEN_CENTER;
@@ -88,6 +93,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     group->setPosition(0, 0);
     friendNode->addChild(group, zorder::kTabContent);
     SmartButton* player = nodes::button(kRowOff, kRowOn, [this](eng::Ref* sender) { profileBtnCallback(sender, 0); });
+    trackPressed(player, &friendRowPressed);
     const float playerHeight = player->getContentSize().height;
     player->setPosition(strip->getPosition() - eng::Vec2(0, playerHeight / 2 + 25));
     group->addChild(player);
@@ -117,6 +123,7 @@ void GameScene::setupFriendNode(bool rebuild) {
         const int c = game->appearOrder[slot];
         SmartButton* row =
             nodes::button(kRowOff, kRowOn, [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
+        trackPressed(row, &friendRowPressed);
         if (k == 0) rowHeight = row->getContentSize().height;
         row->setPosition(C.x, innerHeight - rowHeight / 2 - rowHeight * k);
         list->addChild(row, zorder::kTabContent);

@@ -53,9 +53,7 @@ float rowY(const RowFrame& frame, int row) {
 // The row button and the line under it; the row's parts are placed on the button's y.
 SmartButton* rowBase(const RowFrame& frame, int row, eng::ui::Widget::ClickCallback onClick, bool* pressed) {
     SmartButton* button = nodes::button(kRowOff, kRowOn, std::move(onClick));
-    button->addTouchEventListener([pressed](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        *pressed = type == eng::ui::Widget::TouchEventType::Began || type == eng::ui::Widget::TouchEventType::Moved;
-    });
+    trackPressed(button, pressed);
     button->setPosition(Game::SCREEN_CENTER.x, rowY(frame, row));
     frame.list->addChild(button, zorder::kListRow);
     auto* line = nodes::sprite(kRowLine);

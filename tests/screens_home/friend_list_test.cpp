@@ -4,6 +4,8 @@
 
 #include "app/game.h"
 #include "conversation/message_manager.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/layout.h"
@@ -109,6 +111,29 @@ TEST_F(FriendListTest, EntriesOpenTheCardOfTheirRow) {
     EXPECT_EQ(hub->profileRow, 0) << "the player's own entry";
     hub->profileBtnCallback(hub, 11);
     EXPECT_EQ(hub->profileRow, 0) << "a row beyond the list is ignored";
+}
+
+// A partner appearing between a finger's touch-down and release rebuilds the
+// list: the rebuild waits for the release, so that the tap still lands.
+TEST_F(FriendListTest, ATapSurvivesARebuildUnderTheFinger) {
+    GameScene* hub = hubWith("M", {0, 2});
+    frames(1);
+    std::vector<eng::Node*> rows = nodesShowing(hub->friendScroll->getInnerContainer(), "home/home_friend_off.png");
+    ASSERT_EQ(rows.size(), 2u);
+    const eng::Vec2 at = worldPosition(rows[1]);
+    eng::EventDispatcher& input = *eng::Director::instance().getEventDispatcher();
+    input.touch(eng::TouchPhase::Began, 1, at);
+    const eng::ui::ScrollView* pressedList = hub->friendScroll;
+    makeStarted(*hub, 1, 202301011400);
+    Game::getInstance()->contCount = 3;
+    hub->setupFriendNode(true);  // as a partner's appearance would
+    EXPECT_EQ(hub->friendScroll, pressedList) << "no rebuild under the finger";
+    input.touch(eng::TouchPhase::Ended, 1, at);
+    EXPECT_EQ(hub->profileRow, 3) << "the row it went down on";
+    frames(1);
+    EXPECT_NE(hub->friendScroll, pressedList) << "the waiting rebuild ran once the finger lifted";
+    EXPECT_FALSE(hub->friendRebuildPending);
+    EXPECT_NE(labelWithText(hub->friendNode, "好友(   003)"), nullptr);
 }
 
 TEST_F(FriendListTest, FewerStartedThanCountedEndsTheList) {
