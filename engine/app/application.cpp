@@ -12,7 +12,9 @@
 #include "engine/scene/director.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/http_client.h"
 #include "engine/services/settings_store.h"
+#include "engine/widgets/web_view_picture.h"
 
 #include <SDL.h>
 
@@ -312,6 +314,14 @@ void Application::loop() {
             break;
         }
         if (options_.headless) {
+            // Work off the frame takes real time that the virtual clock does
+            // not see. A headless frame runs far faster than a real one, and
+            // most of its frames draw nothing: it waits for that work, the
+            // network for up to a real frame's time, as a phone's frames would
+            // have gone by while it ran, so that a script sees a page or a
+            // picture after as many frames as a player would.
+            HttpClient::instance().waitIdleFor(kHeadlessNetworkWait);
+            waitForWebPictures();
             Clock::instance().advance(options_.timeScale / kHeadlessFrameRate);
             frame(1.0f / kHeadlessFrameRate);
             continue;

@@ -33,6 +33,7 @@
 #include "engine/app/instance_channel.h"
 #include "engine/app/options.h"
 
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ public:
 class Application {
 public:
     static constexpr float kHeadlessFrameRate = 60;
+    // The longest a headless frame waits for the network: one real frame.
+    static constexpr std::chrono::milliseconds kHeadlessNetworkWait{16};
 
     // Parses the options (a bad one exits with status 2) and runs.
     static int main(ApplicationDelegate& delegate, int argc, char** argv);

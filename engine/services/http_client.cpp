@@ -205,6 +205,11 @@ void HttpClient::waitIdle() {
     idle_.wait(lock, [this] { return unfinished_ == 0; });
 }
 
+bool HttpClient::waitIdleFor(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return unfinished_ == 0; });
+}
+
 void HttpClient::shutdown() {
     {
         std::lock_guard lock(mutex_);

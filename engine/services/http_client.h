@@ -96,6 +96,8 @@ public:
     // Blocks until every request sent so far has finished and its response is
     // posted to the main-thread queue (tests, and before shutting down).
     void waitIdle();
+    // The same for at most limit of real time; true when no request is left.
+    bool waitIdleFor(std::chrono::milliseconds limit);
     // Stops the worker: transfers still running are abandoned without a
     // callback. Sending afterwards starts a new worker.
     void shutdown();

@@ -183,6 +183,20 @@ void TalkLayer::myUpdate(float dt) {
         messageShown = false;
     }
     if (DataManager::getInstance()->loadData(keys::reviewSee(), 0, true) == 1) setupReview(0);
+    showReplyBarState();
+}
+
+void TalkLayer::showReplyBarState() {
+    // An ended conversation takes no reply: its bar says so by fading, and
+    // a tap on it does nothing, until a retry starts the story again.
+    constexpr uint8_t kEndedBarOpacity = 110;
+    if (conversation->isEnd) {
+        messageButton->setEnabled(false);
+        messageButton->setOpacity(kEndedBarOpacity);
+    } else if (messageButton->getOpacity() != 255) {
+        messageButton->setOpacity(255);
+        messageButton->setEnabled(choicePanel == nullptr);
+    }
 }
 
 void TalkLayer::closeBtnCallback(eng::Ref*, int which) {

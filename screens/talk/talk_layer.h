@@ -55,6 +55,8 @@ public:
     using eng::Layer::init;
     virtual void init(int n, const std::string& name, messageManager* talk);
     virtual void myUpdate(float dt);
+    // The reply bar looks as usable as it is: faded and off after an ending.
+    void showReplyBarState();
 
     // --- frame
     void setuptalkNode();

@@ -17,6 +17,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "talk_fixture.h"
+#include "ui/smart_button.h"
 #include "ui/z_order.h"
 
 namespace {
@@ -101,6 +102,19 @@ TEST_F(EndingsTest, BadEndingAt79RetriesAndShowsTheFirstMessageAtOnce) {
     EXPECT_FALSE(chat->endShown || chat->mailShown || chat->messageShown);
     EXPECT_TRUE(findIn(*chat, "TL/end_frame.png").empty());
     EXPECT_EQ(DataManager::getInstance()->loadData(keys::motion("M", 0), 0, true), 50);
+}
+
+// After an ending the reply bar looks and acts off; a retry turns it on again.
+TEST_F(EndingsTest, TheReplyBarIsOffAfterAnEndingUntilARetry) {
+    DataManager::getInstance()->saveData(keys::motion("M", 0), 79, true);
+    ended(79);
+    chat->myUpdate(1.0f / 60);
+    EXPECT_FALSE(chat->messageButton->isEnabled());
+    EXPECT_LT(chat->messageButton->getOpacity(), 255);
+    chat->onClickYes();
+    chat->myUpdate(1.0f / 60);
+    EXPECT_TRUE(chat->messageButton->isEnabled());
+    EXPECT_EQ(chat->messageButton->getOpacity(), 255);
 }
 
 TEST_F(EndingsTest, GoodEndingAt80PushesTheStoryAndBackingOutReturns) {
