@@ -27,6 +27,7 @@
 #include "tools/promo_server.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
+#include "ui/desktop_notices.h"
 #include "ui/fonts.h"
 
 #include <cstdlib>
@@ -83,6 +84,7 @@ public:
         eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
         eng::HttpClient::instance();
         plugin::installReviewDesktopControls();
+        installDesktopNotices();
         eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
         return GameApp::applicationDidFinishLaunching();
     }

@@ -12,6 +12,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
 #include "platform/java_ad_overlays.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
@@ -40,6 +41,17 @@ void JNICALL gameClockWakeAt(JNIEnv*, jclass, jdouble epochSeconds) { nextRemind
 jboolean JNICALL gameClockWait(JNIEnv*, jclass, jlong limitMillis) {
     const auto limit = std::chrono::milliseconds(std::max<jlong>(0, limitMillis));
     return eng::Clock::instance().waitUntil(nextReminder, limit) ? JNI_TRUE : JNI_FALSE;
+}
+
+DesktopNoticeHandler& noticeHandler() {
+    static auto* handler = new DesktopNoticeHandler();
+    return *handler;
+}
+
+void JNICALL onDesktopNotice(JNIEnv* env, jclass, jstring what, jstring detail) {
+    eng::MainThreadQueue::instance().runOnMainThread([what = toUtf8(env, what), detail = toUtf8(env, detail)] {
+        if (noticeHandler()) noticeHandler()(what, detail);
+    });
 }
 
 // One at a time, so that a class lacking one method still gets the others.
@@ -82,6 +94,8 @@ void registerNatives() {
     registerNative(env, cls, "gameClockSeconds", "()D", reinterpret_cast<void*>(&gameClockSeconds));
     registerNative(env, cls, "gameClockWakeAt", "(D)V", reinterpret_cast<void*>(&gameClockWakeAt));
     registerNative(env, cls, "gameClockWait", "(J)Z", reinterpret_cast<void*>(&gameClockWait));
+    registerNative(env, cls, "onDesktopNotice", "(Ljava/lang/String;Ljava/lang/String;)V",
+                   reinterpret_cast<void*>(&onDesktopNotice));
     registerAdOverlayNatives(env, cls);
     deliverDueOnExit(env, cls);
 }
@@ -133,6 +147,8 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
 }
 
 }  // namespace
+
+void setDesktopNoticeHandler(DesktopNoticeHandler handler) { noticeHandler() = std::move(handler); }
 
 bool startDesktopJavaSide(const DesktopJavaSettings& settings) {
     if (!startEmbeddedJvm(vmOptions(settings))) return false;

@@ -42,6 +42,17 @@ public final class CommonFunction {
     public static native void onAdsVideoClosed();
     public static native void onShareSuccess();
     private static native void nativeLog(String line);
+    // What the player is told where the desktop cannot do what a phone would
+    // ("cannotOpen" with the scheme, "shareSaved" with the picture's path).
+    private static native void onDesktopNotice(String what, String detail);
+
+    private static void notice(String what, String detail) {
+        try {
+            onDesktopNotice(what, detail);
+        } catch (UnsatisfiedLinkError e) {
+            log("notice " + what + ": " + detail);
+        }
+    }
 
     // One line in the game's log; standard error when the game gave no log.
     static void log(String line) {
@@ -471,6 +482,7 @@ public final class CommonFunction {
             return;
         }
         log("shared to " + where + " in " + file);
+        if (!shareImage.isEmpty()) notice("shareSaved", shareImage);
         if (link.startsWith("mailto:") || isWebUrl(link)) open(link);
         later(100, CommonFunction::onShareSuccess);
     }
@@ -498,9 +510,29 @@ public final class CommonFunction {
         }
     }
 
+    // Nothing is opened with no opener set (headless runs and tests); an opener
+    // that cannot start or that fails (xdg-open finds no program for the
+    // scheme) is told to the player.
     private static void open(String target) {
         String opener = setting("opener", "xdg-open");
-        if (opener.isEmpty() || !run(List.of(opener, target))) log("would open " + target);
+        if (opener.isEmpty()) {
+            log("would open " + target);
+            return;
+        }
+        String scheme = target.contains(":") ? target.substring(0, target.indexOf(':')).toLowerCase() : "";
+        try {
+            Process p = new ProcessBuilder(List.of(opener, target)).redirectErrorStream(true)
+                    .redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
+            p.onExit().thenAccept(done -> {
+                if (done.exitValue() != 0) {
+                    log(opener + " could not open a " + scheme + " address (status " + done.exitValue() + ")");
+                    notice("cannotOpen", scheme);
+                }
+            });
+        } catch (IOException e) {
+            log("cannot start " + opener + ": " + e.getMessage());
+            notice("cannotOpen", scheme);
+        }
     }
 
     // ---- game services -----------------------------------------------------
@@ -737,17 +769,4 @@ public final class CommonFunction {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
-    }
-
-    // Starts a program with its arguments, no shell; true when it started.
-    private static boolean run(List<String> command) {
-        try {
-            new ProcessBuilder(command).redirectErrorStream(true)
-                    .redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
-            return true;
-        } catch (IOException e) {
-            return false;
-        }
-    }
-
-}
+    }}
