@@ -57,6 +57,9 @@ const std::vector<std::string>& localizedKeysInUse() {
         // The desktop's toasts (ui/desktop_notices.cpp).
         for (const char* toast : {"NO_APP", "NO_BROWSER", "NO_MAIL", "NO_STORE", "SHARE_SAVED"})
             list.push_back(std::string("TOAST_") + toast);
+        // The more-apps page without its server (ads/promotion_pages.cpp).
+        list.push_back("MOREAPP_BACK");
+        list.push_back("MOREAPP_CANNOT_LOAD");
         return list;
     }();
     return keys;
