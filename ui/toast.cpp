@@ -1,6 +1,7 @@
 #include "ui/toast.h"
 
 #include <algorithm>
+#include <deque>
 
 
 #include "engine/actions/instant_actions.h"
@@ -23,6 +24,8 @@ constexpr float kBottomGap = 230;
 constexpr eng::Color4B kStrip{40, 40, 44, 225};
 constexpr eng::Color4B kTextColour{255, 255, 255, 255};
 constexpr int kToastZ = 1000;
+// Beyond these, the oldest waiting message gives way.
+constexpr size_t kMaxWaiting = 3;
 
 // The strip behind the text; the label, its child, fades with it.
 class ToastStrip : public eng::Node {
@@ -47,20 +50,39 @@ public:
     const char* typeName() const override { return "Toast"; }
 };
 
-// Held until the next toast, so that a toast gone by itself is never mistaken for another.
-eng::RefPtr<eng::Node>& showing() {
-    static auto* toast = new eng::RefPtr<eng::Node>();
-    return *toast;
+struct Waiting {
+    std::string text;
+    ToastLength length;
+};
+
+// The toast showing, held until the next one so that a toast gone by itself
+// is never mistaken for another, and those waiting their turn.
+struct Toasts {
+    eng::RefPtr<eng::Node> showing;
+    std::string showingText;
+    std::deque<Waiting> waiting;
+};
+
+Toasts& toasts() {
+    static auto* state = new Toasts();
+    return *state;
 }
 
-}  // namespace
+bool isShowing() { return toasts().showing && eng::Overlay::instance().contains(toasts().showing.get()); }
 
-void showToast(const std::string& text, ToastLength length) {
-    eng::Overlay& overlay = eng::Overlay::instance();
-    if (showing() && overlay.contains(showing().get())) overlay.remove(showing().get());
+void present(const Waiting& toast);
 
+void showNext() {
+    Toasts& state = toasts();
+    if (state.waiting.empty()) return;
+    Waiting next = std::move(state.waiting.front());
+    state.waiting.pop_front();
+    present(next);
+}
+
+void present(const Waiting& toast) {
     const float maxWidth = ScreenMetrics::SCREEN_SIZE.x * 0.8f;
-    eng::Label* label = eng::Label::createWithTTF(text, fonts::kRegular, kTextSize);
+    eng::Label* label = eng::Label::createWithTTF(toast.text, fonts::kRegular, kTextSize);
     if (!label) return;
     label->setTextColor(kTextColour);
     if (label->getContentSize().width > maxWidth) label->setDimensions(maxWidth, 0);
@@ -76,11 +98,33 @@ void showToast(const std::string& text, ToastLength length) {
     strip->addChild(label);
     strip->setName("Toast");
 
-    const float stay = length == ToastLength::Long ? kToastLongSeconds : kToastShortSeconds;
+    const float stay = toast.length == ToastLength::Long ? kToastLongSeconds : kToastShortSeconds;
     strip->setOpacity(0);
     eng::Node* node = strip;
     strip->runAction(eng::Sequence::create(eng::FadeIn::create(kFadeSeconds), eng::DelayTime::create(stay),
-                                           eng::FadeOut::create(kFadeSeconds), eng::CallFunc::create([node] { eng::Overlay::instance().remove(node); })));
-    overlay.add(strip, kToastZ, false);
-    showing() = strip;
+                                           eng::FadeOut::create(kFadeSeconds), eng::CallFunc::create([node] {
+                                               eng::Overlay::instance().remove(node);
+                                               showNext();
+                                           })));
+    eng::Overlay::instance().add(strip, kToastZ, false);
+    toasts().showing = strip;
+    toasts().showingText = toast.text;
+}
+
+}  // namespace
+
+void showToast(const std::string& text, ToastLength length) {
+    Toasts& state = toasts();
+    if (!isShowing()) {
+        // What waited for a toast that went with the overlay (a reset) goes too.
+        state.waiting.clear();
+        present({text, length});
+        return;
+    }
+    // The same message twice in a row says nothing more.
+    if (text == state.showingText) return;
+    for (const Waiting& w : state.waiting)
+        if (w.text == text) return;
+    if (state.waiting.size() == kMaxWaiting) state.waiting.pop_front();
+    state.waiting.push_back({text, length});
 }

@@ -1,8 +1,9 @@
 // A toast: a short message in a dark rounded strip near the bottom of the
 // screen that fades in, stays a moment and fades away, as a phone's system
 // shows one. It sits in the system overlay, above every scene and across a
-// scene change, and takes no touch: the game goes on under it. A new toast
-// replaces the one showing.
+// scene change, and takes no touch: the game goes on under it. Toasts take
+// turns, as a phone's do: one shown while another is up waits for it to go
+// (at most three wait; the same text twice in a row shows once).
 //
 //   showToast(LocalizedString("TOAST_NO_BROWSER", "ERROR"));
 //   showToast("图片已保存：" + path, ToastLength::Long);

@@ -43,8 +43,8 @@ namespace {
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame, NavigationBar bar, WindowBorders borders)
-        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame), bar_(bar), borders_(borders) {
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame, NavigationBar bar)
+        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame), bar_(bar) {
         TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
         SDL_StopTextInput();
     }
@@ -84,7 +84,6 @@ private:
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
     NavigationBar bar_;
-    WindowBorders borders_;
     bool pressed_ = false;
     SDL_Point pointer_{0, 0};  // the last mouse position, in frame pixels
 };
@@ -157,11 +156,10 @@ std::string placeFile() { return FileUtils::instance().writablePath() + "window-
 void WindowBackend::rememberPlace() const {
     // A maximised or minimised window's size is not the one to open with next time.
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    // Where the window manager last said the drawing area is.
     WindowRect place;
     SDL_GetWindowPosition(window_, &place.x, &place.y);
     SDL_GetWindowSize(window_, &place.w, &place.h);
-    place.x += borders_.left;
-    place.y += borders_.top;
     if (!FileUtils::instance().writeFile(placeFile(), formatWindowPlace(place)))
         log::warning("Window backend: cannot remember the window's place in %s", placeFile().c_str());
 }
@@ -328,8 +326,9 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
     // has taken the new size is lost to its placing of the resized window.
     SDL_SetWindowSize(window, place.w, place.h);
     settle();
-    // SDL places (and reports) a framed window by its frame's outer corner,
-    // as the window manager reads a move; the drawing area is the borders in.
+    // A move names the frame's outer corner, as the window manager reads it
+    // (the position SDL reports once the window manager has placed the
+    // window is the drawing area's): the drawing area is the borders in.
     SDL_SetWindowPosition(window, place.x - borders.left, place.y - borders.top);
     settle();
     log::info("Window backend: a %dx%d frame in a %dx%d window at %d,%d", w, h, place.w, place.h, place.x, place.y);
@@ -346,7 +345,7 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
     // them to fit and letterboxes the rest.
     SDL_RenderSetLogicalSize(sdl, w, bar.bottom());
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
-    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height}, bar, borders);
+    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height}, bar);
 }
 
 }  // namespace eng

@@ -180,20 +180,37 @@ namespace {
 // The toast's text in the overlay, or null.
 eng::Label* toastText(std::string_view text) { return labelWithText(eng::Overlay::instance().root(), text); }
 
-TEST_F(SharedWidgetsTest, AToastFadesAwayByItselfAndANewOneReplacesIt) {
+TEST_F(SharedWidgetsTest, ToastsTakeTurnsAndFadeAwayByThemselves) {
     runHub();
+    // A short toast lasts its fade in, its stay and its fade out (0.25 s each way).
+    const int shortFrames = static_cast<int>((kToastShortSeconds + 0.5f) * 60);
     showToast("第一条");
     frames(30);
     ASSERT_NE(toastText("第一条"), nullptr);
     showToast("第二条");
+    showToast("第二条");  // the same text waiting: shown once
+    showToast("第一条");  // the same text showing: not again
     frames(1);
-    EXPECT_EQ(toastText("第一条"), nullptr) << "replaced, not stacked";
+    EXPECT_EQ(toastText("第二条"), nullptr) << "waits its turn, not stacked";
+    frames(shortFrames - 30);
+    EXPECT_EQ(toastText("第一条"), nullptr);
     ASSERT_NE(toastText("第二条"), nullptr);
-    // A short toast: its fade in, its stay, its fade out; then it is gone.
-    frames(static_cast<int>((kToastShortSeconds + 0.4f) * 60));
-    EXPECT_NE(toastText("第二条"), nullptr);
-    frames(20);
+    frames(shortFrames + 2);
     EXPECT_EQ(toastText("第二条"), nullptr);
+    EXPECT_EQ(toastText("第一条"), nullptr);
+    EXPECT_EQ(eng::Overlay::instance().root()->getChildByName("Toast"), nullptr) << "nothing more waited";
+}
+
+TEST_F(SharedWidgetsTest, AtMostThreeToastsWaitTheOldestGivingWay) {
+    runHub();
+    for (const char* text : {"一", "二", "三", "四", "五"}) showToast(text);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        frames(1);
+        for (const char* text : {"一", "二", "三", "四", "五"})
+            if (toastText(text) && (shown.empty() || shown.back() != text)) shown.push_back(text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"一", "三", "四", "五"}));
 }
 
 TEST_F(SharedWidgetsTest, AToastTakesNoTouch) {
@@ -225,6 +242,7 @@ TEST_F(SharedWidgetsTest, DesktopNoticesNameWhatCouldNotOpenInTheGamesLanguage) 
         showOpenFailure(c.scheme);
         frames(1);
         EXPECT_NE(toastText(c.shown), nullptr);
+        frames(static_cast<int>((kToastShortSeconds + 0.5f) * 60) + 1);  // its turn over
     }
     showSharedPicture("/data/capscreen.png");
     frames(1);
