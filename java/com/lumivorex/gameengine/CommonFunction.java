@@ -496,8 +496,27 @@ public final class CommonFunction {
             log("not a web address, not opened: " + url);
     }
 
-    public static void showDialogAds(String title, String message, String cancel, String ok, String link) {
+    private static String dialogLink = "";
+
+    // Drawn by the game in its overlay, as a phone's system draws it; its
+    // answer comes back through onAdOverlayEvent ("dialog"). Headless runs
+    // and tests, which show nothing on the desktop, only log it.
+    public static synchronized void showDialogAds(String title, String message, String cancel, String ok, String link) {
         log("dialog \"" + title + "\": " + message + " [" + cancel + "] [" + ok + " -> " + link + "]");
+        if (setting("opener", "xdg-open").isEmpty()) return;
+        try {
+            if (adShowDialog(title, message, cancel, ok))
+                dialogLink = link;
+            else
+                log("dialog not shown: a full-screen ad is up");
+        } catch (UnsatisfiedLinkError e) {
+            log("no overlay for the dialog: " + e.getMessage());
+        }
+    }
+
+    private static synchronized void dialogAnswered(String event) {
+        if ("accepted".equals(event)) showWebSite(dialogLink);
+        dialogLink = "";
     }
 
     private static boolean isWebUrl(String url) {
@@ -578,6 +597,7 @@ public final class CommonFunction {
     private static native void adHideBanner(String network, int index);
     private static native boolean adShowFullScreen(String network);
     private static native boolean adShowVideo(String network, float seconds);
+    private static native boolean adShowDialog(String title, String message, String cancel, String ok);
 
     private static final String ADGENERATION = "AdGeneration";
     private static final String NEND = "nend";
@@ -748,6 +768,7 @@ public final class CommonFunction {
     // or a video's countdown ran out ("finished").
     public static synchronized void onAdOverlayEvent(String network, String event) {
         log(network + " " + event);
+        if ("dialog".equals(network)) dialogAnswered(event);
         if (IMOBILE.equals(network) && "closed".equals(event)) imobileShowing = false;
         if (!ADFURIKUN.equals(network)) return;
         if ("finished".equals(event)) videoEvent(CommonFunction::onAdsVideoReward);
