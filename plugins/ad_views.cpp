@@ -7,6 +7,10 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/input/event.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
@@ -181,6 +185,14 @@ eng::Node* dialog(const std::string& title, const std::string& message, const st
     eng::ui::Button* yes = button(accept, nullptr, [once] { once(true); });
     yes->setPosition({size.width / 2 + kButton.width / 2 + 20, buttonsY});
     root->addChild(yes, 3);
+    // As a phone's dialog: the back key cancels it; on the desktop Return accepts.
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [once](int key, eng::Event* event) {
+        if (key != eng::KeyCode::Back && key != eng::KeyCode::Enter) return;
+        event->stopPropagation();
+        once(key == eng::KeyCode::Enter);
+    };
+    eng::Director::instance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, root);
     return root;
 }
 

@@ -37,7 +37,8 @@ eng::Node* interstitial(const std::string& network, std::function<void()> onClos
 
 // The Java side's two-button dialog, which a phone's system draws: a panel
 // with the title, the message and the two captions over the dimmed game.
-// onAnswer runs once, with true for the accept button.
+// onAnswer runs once, with true for the accept button (or Return), false for
+// the cancel button (or the back key).
 eng::Node* dialog(const std::string& title, const std::string& message, const std::string& cancel,
                   const std::string& accept, std::function<void(bool accepted)> onAnswer);
 

@@ -15,6 +15,7 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/driver/node_query.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/overlay.h"
 #include "platform/common_function.h"
@@ -161,6 +162,12 @@ TEST_F(DesktopAdNetworks, TheNativeDialogIsDrawnAndItsAcceptOpensTheLinkOrSaysIt
     ASSERT_TRUE(eng::Overlay::instance().isCovering()) << "the dialog covers the game";
     EXPECT_NE(eng::findFrontmostWithText(eng::Overlay::instance().root(), "点赞吧"), nullptr);
     tap("以后再说");
+    frames(1);
+    EXPECT_FALSE(eng::Overlay::instance().isCovering());
+    // The back key cancels it, as a phone's dialog.
+    bridge()->showDialogAds("Lumivorex Tech.", "点赞吧", "以后再说", "去看看", "https://www.facebook.com/x");
+    eng::Director::instance().getEventDispatcher()->key(eng::KeyCode::Back, true);
+    eng::Director::instance().getEventDispatcher()->key(eng::KeyCode::Back, false);
     frames(1);
     EXPECT_FALSE(eng::Overlay::instance().isCovering());
 
