@@ -241,10 +241,6 @@ SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-}  // namespace
-
-namespace {
-
 std::vector<WindowRect> usableAreas() {
     std::vector<WindowRect> areas;
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
