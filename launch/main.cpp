@@ -29,6 +29,7 @@
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
 #include "tools/usage.h"
+#include "ui/desktop_notices.h"
 #include "ui/fonts.h"
 
 #include <cstdio>
@@ -111,6 +112,7 @@ public:
         eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
         eng::HttpClient::instance();
         plugin::installReviewDesktopControls();
+        installDesktopNotices();
         eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
         return GameApp::applicationDidFinishLaunching();
     }

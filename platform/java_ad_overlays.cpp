@@ -92,6 +92,20 @@ jboolean JNICALL adShowVideo(JNIEnv* env, jclass, jstring jnetwork, jfloat secon
     return JNI_TRUE;
 }
 
+// The Java side's two-button dialog; false while a full-screen ad covers the game.
+jboolean JNICALL adShowDialog(JNIEnv* env, jclass, jstring jtitle, jstring jmessage, jstring jcancel, jstring jok) {
+    if (eng::Overlay::instance().isCovering()) return JNI_FALSE;
+    auto holder = std::make_shared<eng::Node*>(nullptr);
+    eng::Node* view = plugin::ad_views::dialog(toUtf8(env, jtitle), toUtf8(env, jmessage), toUtf8(env, jcancel),
+                                               toUtf8(env, jok), [holder](bool accepted) {
+                                                   takeDown(*holder);
+                                                   tellJava("dialog", accepted ? "accepted" : "cancelled");
+                                               });
+    *holder = view;
+    eng::Overlay::instance().add(view, kFullScreenZ, true);
+    return JNI_TRUE;
+}
+
 void registerOne(JNIEnv* env, jclass cls, const char* name, const char* signature, void* function) {
     const JNINativeMethod method{const_cast<char*>(name), const_cast<char*>(signature), function};
     if (env->RegisterNatives(cls, &method, 1) == JNI_OK) return;
@@ -108,6 +122,8 @@ void registerAdOverlayNatives(JNIEnv* env, jclass cls) {
     registerOne(env, cls, "adHideBanner", "(Ljava/lang/String;I)V", reinterpret_cast<void*>(&adHideBanner));
     registerOne(env, cls, "adShowFullScreen", "(Ljava/lang/String;)Z", reinterpret_cast<void*>(&adShowFullScreen));
     registerOne(env, cls, "adShowVideo", "(Ljava/lang/String;F)Z", reinterpret_cast<void*>(&adShowVideo));
+    registerOne(env, cls, "adShowDialog", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z",
+                reinterpret_cast<void*>(&adShowDialog));
 }
 
 }  // namespace jni

@@ -13,6 +13,7 @@
 #include "engine/app/application.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
 #include "platform/java_ad_overlays.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
@@ -46,6 +47,17 @@ jboolean JNICALL gameClockWait(JNIEnv*, jclass, jlong limitMillis) {
 // A reminder is for the player away from the game: none is shown over its focused window.
 jboolean JNICALL gameWindowFocused(JNIEnv*, jclass) {
     return eng::Application::isWindowFocused() ? JNI_TRUE : JNI_FALSE;
+}
+
+DesktopNoticeHandler& noticeHandler() {
+    static auto* handler = new DesktopNoticeHandler();
+    return *handler;
+}
+
+void JNICALL onDesktopNotice(JNIEnv* env, jclass, jstring what, jstring detail) {
+    eng::MainThreadQueue::instance().runOnMainThread([what = toUtf8(env, what), detail = toUtf8(env, detail)] {
+        if (noticeHandler()) noticeHandler()(what, detail);
+    });
 }
 
 // One at a time, so that a class lacking one method still gets the others.
@@ -89,6 +101,8 @@ void registerNatives() {
     registerNative(env, cls, "gameClockWakeAt", "(D)V", reinterpret_cast<void*>(&gameClockWakeAt));
     registerNative(env, cls, "gameClockWait", "(J)Z", reinterpret_cast<void*>(&gameClockWait));
     registerNative(env, cls, "gameWindowFocused", "()Z", reinterpret_cast<void*>(&gameWindowFocused));
+    registerNative(env, cls, "onDesktopNotice", "(Ljava/lang/String;Ljava/lang/String;)V",
+                   reinterpret_cast<void*>(&onDesktopNotice));
     registerAdOverlayNatives(env, cls);
     deliverDueOnExit(env, cls);
 }
@@ -157,6 +171,8 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
 }
 
 }  // namespace
+
+void setDesktopNoticeHandler(DesktopNoticeHandler handler) { noticeHandler() = std::move(handler); }
 
 bool startDesktopJavaSide(const DesktopJavaSettings& settings) {
     if (!startEmbeddedJvm(vmOptions(settings))) return false;

@@ -13,6 +13,7 @@
 //   jni::startDesktopJavaSideInBackground(java);  // or so, without waiting for the VM
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace jni {
@@ -30,6 +31,13 @@ struct DesktopJavaSettings {
 };
 
 bool startDesktopJavaSide(const DesktopJavaSettings& settings);
+
+// What the Java side has to tell the player where the desktop cannot do what
+// a phone would: ("cannotOpen", scheme) when no program opened a link, a mail
+// or a share; ("shareSaved", picture path) when a share was written to its
+// file. Set on the main thread, where it runs.
+using DesktopNoticeHandler = std::function<void(const std::string& what, const std::string& detail)>;
+void setDesktopNoticeHandler(DesktopNoticeHandler handler);
 // The same, the VM starting on a thread of its own: the first frame need not
 // wait for it, and Java calls made before it is ready wait for it.
 void startDesktopJavaSideInBackground(const DesktopJavaSettings& settings);

@@ -54,6 +54,12 @@ const std::vector<std::string>& localizedKeysInUse() {
         for (int k = 1; k <= 7; ++k) list.push_back("SHARE_DESC_" + std::to_string(k));
         for (const char* day : {"1_1", "1_2", "2_1", "2_2", "3_1", "3_2", "3_3"})
             list.push_back(std::string("NOTIFICATION_DAY_") + day);
+        // The desktop's toasts (ui/desktop_notices.cpp).
+        for (const char* toast : {"NO_APP", "NO_BROWSER", "NO_MAIL", "NO_STORE", "SHARE_SAVED"})
+            list.push_back(std::string("TOAST_") + toast);
+        // The more-apps page without its server (ads/promotion_pages.cpp).
+        list.push_back("MOREAPP_BACK");
+        list.push_back("MOREAPP_CANNOT_LOAD");
         return list;
     }();
     return keys;

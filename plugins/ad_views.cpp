@@ -8,6 +8,10 @@
 #include <memory>
 
 #include "engine/base/clock.h"
+#include "engine/input/event.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
@@ -137,6 +141,60 @@ eng::Node* banner(const std::string& network, eng::Size size) {
     caption->setPosition({size.width / 2, size.height / 2});
     art->addChild(caption, 1);
     return art;
+}
+
+eng::Node* dialog(const std::string& title, const std::string& message, const std::string& cancel,
+                  const std::string& accept, std::function<void(bool accepted)> onAnswer) {
+    constexpr float kPanelWidth = 560, kMargin = 36;
+    const eng::Size size = screen();
+    eng::Node* root = eng::Node::create();
+    root->setName("native dialog");
+    root->setContentSize(size);
+    eng::Sprite* dim = box(size, {0, 0, 0});
+    dim->setOpacity(140);
+    dim->setPosition({size.width / 2, size.height / 2});
+    root->addChild(dim, 0);
+
+    eng::Label* heading = text(title, 32, {20, 20, 20, 255});
+    eng::Label* body = text(message, 26, {60, 60, 60, 255});
+    body->setDimensions(kPanelWidth - 2 * kMargin, 0);
+    const float panelHeight =
+        kMargin + heading->getContentSize().height + 24 + body->getContentSize().height + 40 + kButton.height + kMargin;
+    eng::Sprite* panel = box({kPanelWidth, panelHeight}, {255, 255, 255});
+    panel->setPosition({size.width / 2, size.height / 2});
+    root->addChild(panel, 1);
+    const float top = size.height / 2 + panelHeight / 2 - kMargin;
+    heading->setAnchorPoint({0.5f, 1});
+    heading->setPosition({size.width / 2, top});
+    root->addChild(heading, 2);
+    body->setAnchorPoint({0.5f, 1});
+    body->setPosition({size.width / 2, top - heading->getContentSize().height - 24});
+    root->addChild(body, 2);
+
+    // One answer, whichever button gives it first.
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
+    auto once = [answer](bool accepted) {
+        if (!*answer) return;
+        auto run = std::move(*answer);
+        *answer = nullptr;
+        run(accepted);
+    };
+    const float buttonsY = size.height / 2 - panelHeight / 2 + kMargin + kButton.height / 2;
+    eng::ui::Button* no = button(cancel, nullptr, [once] { once(false); });
+    no->setPosition({size.width / 2 - kButton.width / 2 - 20, buttonsY});
+    root->addChild(no, 3);
+    eng::ui::Button* yes = button(accept, nullptr, [once] { once(true); });
+    yes->setPosition({size.width / 2 + kButton.width / 2 + 20, buttonsY});
+    root->addChild(yes, 3);
+    // As a phone's dialog: the back key cancels it; on the desktop Return accepts.
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [once](int key, eng::Event* event) {
+        if (key != eng::KeyCode::Back && key != eng::KeyCode::Enter) return;
+        event->stopPropagation();
+        once(key == eng::KeyCode::Enter);
+    };
+    eng::Director::instance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, root);
+    return root;
 }
 
 eng::Node* interstitial(const std::string& network, std::function<void()> onClose) {

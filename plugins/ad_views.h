@@ -1,6 +1,7 @@
 // What the desktop's stand-in ad networks draw in the system overlay
 // (engine/scene/overlay.h): a banner, a full-screen static interstitial and a
-// full-screen rewarded video with a countdown of game time. The pictures are
+// full-screen rewarded video with a countdown of game time; and the Java
+// side's native two-button dialog. The pictures are
 // drawn here, in the network's colour, so that no network art ships with the
 // game. Close and skip are ordinary buttons with a caption, found by a
 // script's tap-text.
@@ -33,6 +34,13 @@ eng::Node* banner(const std::string& network, eng::Size size);
 
 // Covers the visible area; onClose runs once, when the close button is tapped.
 eng::Node* interstitial(const std::string& network, std::function<void()> onClose);
+
+// The Java side's two-button dialog, which a phone's system draws: a panel
+// with the title, the message and the two captions over the dimmed game.
+// onAnswer runs once, with true for the accept button (or Return), false for
+// the cancel button (or the back key).
+eng::Node* dialog(const std::string& title, const std::string& message, const std::string& cancel,
+                  const std::string& accept, std::function<void(bool accepted)> onAnswer);
 
 // Covers the visible area and counts down its length on the game's clock
 // (which --time-scale speeds up, as it does every other wait of the game).

@@ -3,11 +3,13 @@
 #include "ui/nodes.h"
 #include "ui/screen_metrics.h"
 
+#include "engine/input/key_code.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
 #include "engine/widgets/label.h"
 #include "ui/click_blocker.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/smart_button.h"
 #include "ui/z_order.h"
 
@@ -62,8 +64,10 @@ eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHan
 
     const eng::Vec2 yesAt = centre - eng::Vec2(dx, dy);
     const eng::Vec2 noAt = notice ? eng::Vec2(centre.x, centre.y - dy) : centre + eng::Vec2(dx, -dy);
-    if (!notice) answerButton(container, s, yesAt, 0, onAnswer);
-    answerButton(container, s, noAt, 1, onAnswer);
+    SmartButton* yes = notice ? nullptr : answerButton(container, s, yesAt, 0, onAnswer);
+    SmartButton* no = answerButton(container, s, noAt, 1, onAnswer);
+    // Return answers as the dialog's first button does: yes, or a notice's only one.
+    pressOnKey(container, eng::KeyCode::Enter, [yes, no]() -> eng::Node* { return yes ? yes : no; });
 
     caption(container, texts.message, {255, 255, 255, 255}, centre);
     caption(container, texts.title, {255, 255, 255, 255}, centre + eng::Vec2(0, dy));

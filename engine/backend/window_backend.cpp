@@ -3,28 +3,39 @@
 // rasteriser (llvmpipe, softpipe, swrast: no GPU, as under Xvfb), which costs
 // several times SDL's own software renderer; then, or when there is no
 // accelerated renderer, SDL's software renderer. SDL_RENDER_DRIVER, when set,
-// chooses instead. Frames are presented only when drawn. The player may resize
-// the window: the game keeps drawing into its frame, which SDL scales to fit
-// and centres with bars beside or above it, so the phone's shape is kept.
-// Mouse buttons act as one finger; the wheel and a touchpad's two-finger
-// scroll go to the list under the pointer; Escape (and Android's back key) is
-// the back key; minimising the window sends the application to the
-// background. Other keys go to the focused text input, or else to the
-// program's own controls
-// (BackendEvents::programKey).
+// chooses instead. Frames are presented only when drawn. Below the frame the
+// window draws the phone's navigation bar (navigation_bar.h), whose Back
+// button sends the back key. The window opens at the size and place of
+// window_geometry.h: the phone's own pixels where the screen has room, else
+// scaled down in its shape; the place the player left it in, per data
+// folder, when that is still on a screen. The player may resize the window:
+// the game keeps drawing into its frame, which SDL scales to fit and centres
+// with bars beside or above it, so the phone's shape is kept. Mouse buttons
+// act as one finger; the wheel and a touchpad's two-finger scroll go to the
+// list under the pointer; Escape (and Android's back key) and Return are the
+// desktop keys of desktop_keys.h; minimising the window sends the application
+// to the background. Other keys go to the focused text input, or else to the
+// program's own controls (BackendEvents::programKey).
 #include "engine/backend/backend.h"
+#include "engine/backend/navigation_bar.h"
+#include "engine/backend/window_geometry.h"
 #include "engine/base/log.h"
+#include "engine/input/desktop_keys.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/key_code.h"
 #include "engine/input/text_input.h"
 #include "engine/scene/director.h"
 #include "engine/scene/renderer.h"
+#include "engine/services/file_utils.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -32,12 +43,13 @@ namespace {
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame)
-        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame) {
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame, NavigationBar bar)
+        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame), bar_(bar) {
         TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
         SDL_StopTextInput();
     }
     ~WindowBackend() override {
+        rememberPlace();
         TextInput::instance().setPlatformSwitch(nullptr);
         renderer_.reset();
         SDL_DestroyWindow(window_);
@@ -47,7 +59,10 @@ public:
     Size frameSize() const override { return frame_; }
     bool isHeadless() const override { return false; }
     void pollEvents(const BackendEvents& events) override;
-    void present() override { SDL_RenderPresent(renderer_->sdl()); }
+    void present() override {
+        bar_.draw(renderer_->sdl());
+        SDL_RenderPresent(renderer_->sdl());
+    }
     void raise() override {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
         SDL_RaiseWindow(window_);
@@ -65,10 +80,14 @@ private:
     }
     void key(const SDL_KeyboardEvent& key, const BackendEvents& events);
     void wheel(const SDL_MouseWheelEvent& wheel);
+    // True when the navigation bar took the mouse button.
+    bool barButton(const SDL_MouseButtonEvent& button);
+    void rememberPlace() const;
 
     SDL_Window* window_;
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
+    NavigationBar bar_;
     bool pressed_ = false;
     SDL_Point pointer_{0, 0};  // the last mouse position, in frame pixels
 };
@@ -92,8 +111,17 @@ void WindowBackend::wheel(const SDL_MouseWheelEvent& wheel) {
 void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& events) {
     bool down = key.type == SDL_KEYDOWN;
     SDL_Keycode code = key.keysym.sym;
-    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
-        if (!key.repeat) Director::instance().getEventDispatcher()->key(KeyCode::Back, down);
+    EventDispatcher& dispatcher = *Director::instance().getEventDispatcher();
+    if (code == SDLK_AC_BACK) {
+        if (!key.repeat) dispatcher.key(KeyCode::Back, down);
+        return;
+    }
+    if (code == SDLK_ESCAPE) {
+        if (!key.repeat) desktop_keys::escape(dispatcher, down);
+        return;
+    }
+    if (code == SDLK_RETURN || code == SDLK_KP_ENTER) {
+        if (!key.repeat) desktop_keys::enter(dispatcher, down);
         return;
     }
     if (!down) return;
@@ -102,7 +130,42 @@ void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& event
         return;
     }
     if (code == SDLK_BACKSPACE) TextInput::instance().deleteBackward();
-    if (code == SDLK_RETURN || code == SDLK_KP_ENTER) TextInput::instance().submit();
+}
+
+bool WindowBackend::barButton(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT) return false;
+    if (button.type == SDL_MOUSEBUTTONDOWN) {
+        if (pressed_ || !bar_.holds(button.x, button.y)) return false;
+        if (bar_.backButtonHolds(button.x, button.y)) {
+            bar_.setBackPressed(true);
+            renderer_->forgetLastFrame();  // the bar is drawn with the next frame
+        }
+        return true;
+    }
+    if (!bar_.backPressed()) return false;
+    bar_.setBackPressed(false);
+    renderer_->forgetLastFrame();
+    // As on a phone, a press that slides off the button is no press.
+    if (bar_.backButtonHolds(button.x, button.y)) {
+        EventDispatcher& dispatcher = *Director::instance().getEventDispatcher();
+        dispatcher.key(KeyCode::Back, true);
+        dispatcher.key(KeyCode::Back, false);
+    }
+    return true;
+}
+
+// The file beside the settings that keeps where the window was, per data folder.
+std::string placeFile() { return FileUtils::instance().writablePath() + "window-place.txt"; }
+
+void WindowBackend::rememberPlace() const {
+    // A maximised or minimised window's size is not the one to open with next time.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    // Where the window manager last said the drawing area is.
+    WindowRect place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    if (!FileUtils::instance().writeFile(placeFile(), formatWindowPlace(place)))
+        log::warning("Window backend: cannot remember the window's place in %s", placeFile().c_str());
 }
 
 void WindowBackend::pollEvents(const BackendEvents& events) {
@@ -114,7 +177,7 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
                 if (events.quit) events.quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
+                if (barButton(e.button) || e.button.button != SDL_BUTTON_LEFT) break;
                 pressed_ = true;
                 dispatcher.touch(TouchPhase::Began, 0, design(e.button.x, e.button.y));
                 break;
@@ -124,7 +187,7 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
                 break;
             case SDL_MOUSEWHEEL: wheel(e.wheel); break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+                if (barButton(e.button) || e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
                 pressed_ = false;
                 dispatcher.touch(TouchPhase::Ended, 0, design(e.button.x, e.button.y));
                 break;
@@ -184,6 +247,57 @@ SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+std::vector<WindowRect> usableAreas() {
+    std::vector<WindowRect> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
+// The place saved last time, when its file holds one; a short file only.
+std::optional<WindowRect> savedPlace() {
+    constexpr uintmax_t kMaxBytes = 64;
+    std::error_code ec;
+    const std::string path = placeFile();
+    uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (ec || bytes > kMaxBytes) return std::nullopt;
+    std::optional<std::string> text = FileUtils::instance().readLocalFile(path);
+    return text ? parseWindowPlace(*text) : std::nullopt;
+}
+
+// Lets the window manager answer what was asked of it.
+void settle() {
+    constexpr Uint32 kAnswerMs = 100;
+    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kAnswerMs; SDL_Delay(10)) SDL_PumpEvents();
+}
+
+// What the window manager draws around the window. It tells once it has
+// framed the shown window, a moment later; no window manager, no borders.
+WindowBorders windowBorders(SDL_Window* window) {
+    constexpr Uint32 kPatienceMs = 250;
+    WindowBorders b;
+    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kPatienceMs; SDL_Delay(10)) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) == 0 && b.top + b.bottom > 0)
+            return b;
+    }
+    return {};
+}
+
+// Where the window opens: the place it was left in when that is on a screen
+// now, else the fit on the screen it opened on.
+WindowRect chooseWindowPlace(SDL_Window* window, WindowRect natural, WindowBorders b) {
+    std::vector<WindowRect> areas = usableAreas();
+    if (std::optional<WindowRect> saved = savedPlace())
+        if (std::optional<WindowRect> kept = restoreWindow(*saved, areas, b)) return *kept;
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect usable{0, 0, natural.w, natural.h};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) log::info("Window backend: no usable area: %s", SDL_GetError());
+    return fitWindow(natural, {usable.x, usable.y, usable.w, usable.h}, b);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& title) {
@@ -192,13 +306,34 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         return nullptr;
     }
     int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    NavigationBar bar(w, h);
+    const WindowRect natural{0, 0, w, bar.bottom()};
+    // Opened hidden at a first guess and shown, so that the window manager
+    // tells its borders; then sized and placed with them.
+    SDL_Rect usable{0, 0, w, bar.bottom()};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    constexpr WindowBorders kGuess{32, 4, 4, 4};
+    WindowRect first = fitWindow(natural, {usable.x, usable.y, usable.w, usable.h}, kGuess);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
-        log::error("Window backend: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+        log::error("Window backend: cannot open a %dx%d window: %s", first.w, first.h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SDL_ShowWindow(window);
+    const WindowBorders borders = windowBorders(window);
+    WindowRect place = chooseWindowPlace(window, natural, borders);
+    // The window manager takes each change in turn: a move sent before it
+    // has taken the new size is lost to its placing of the resized window.
+    SDL_SetWindowSize(window, place.w, place.h);
+    settle();
+    // A move names the frame's outer corner, as the window manager reads it
+    // (the position SDL reports once the window manager has placed the
+    // window is the drawing area's): the drawing area is the borders in.
+    SDL_SetWindowPosition(window, place.x - borders.left, place.y - borders.top);
+    settle();
+    log::info("Window backend: a %dx%d frame in a %dx%d window at %d,%d", w, h, place.w, place.h, place.x, place.y);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* sdl = createCheapestRenderer(window);
     if (!sdl) {
@@ -208,10 +343,11 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         return nullptr;
     }
     // Whatever size the window takes, drawing and mouse positions stay in
-    // the frame's pixels; SDL scales them to fit and letterboxes the rest.
-    SDL_RenderSetLogicalSize(sdl, w, h);
-    SDL_SetWindowMinimumSize(window, std::max(w / 4, 120), std::max(h / 4, 200));
-    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height});
+    // the frame's pixels (with the navigation bar's below them); SDL scales
+    // them to fit and letterboxes the rest.
+    SDL_RenderSetLogicalSize(sdl, w, bar.bottom());
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height}, bar);
 }
 
 }  // namespace eng

@@ -64,8 +64,9 @@ std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCo
         std::string_view text = syntax.kind == ScriptCommand::Kind::Type ? rest : trim(rest);
         if (trim(text).empty()) return std::string(syntax.name) + " needs a text";
         command.text = std::string(text);
-        if (syntax.kind == ScriptCommand::Kind::Key && command.text != "back")
-            return "unknown key '" + command.text + "' (only 'back')";
+        if (syntax.kind == ScriptCommand::Kind::Key && command.text != "back" && command.text != "escape" &&
+            command.text != "return")
+            return "unknown key '" + command.text + "' (back, escape or return)";
         if (syntax.kind == ScriptCommand::Kind::Shot && !command.text.ends_with(".png"))
             return "shot needs a .png file name";
         if (syntax.kind == ScriptCommand::Kind::ExpectSaved) {

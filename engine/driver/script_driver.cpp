@@ -5,6 +5,7 @@
 #include "engine/driver/node_query.h"
 #include "engine/driver/scene_dump.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/input/desktop_keys.h"
 #include "engine/input/key_code.h"
 #include "engine/input/text_input.h"
 #include "engine/scene/capture.h"
@@ -272,10 +273,19 @@ bool ScriptDriver::startCommand() {
                  {static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3])}, c.numbers[4]);
             break;
         case Kind::Key:
-            frames_.push_back([] {
-                dispatcher().key(KeyCode::Back, true);
-                dispatcher().key(KeyCode::Back, false);
-            });
+            if (c.text == "back") {
+                frames_.push_back([] {
+                    dispatcher().key(KeyCode::Back, true);
+                    dispatcher().key(KeyCode::Back, false);
+                });
+            } else {
+                // The desktop's keys, as the window sends them.
+                auto press = c.text == "escape" ? desktop_keys::escape : desktop_keys::enter;
+                frames_.push_back([press] {
+                    press(dispatcher(), true);
+                    press(dispatcher(), false);
+                });
+            }
             break;
         case Kind::Type:
             if (!TextInput::instance().insertText(c.text)) {

@@ -1,4 +1,7 @@
-// Key codes of the key events. Back is the phone's back key (Escape on the desktop).
+// Key codes of the key events. Back is the phone's back key; the desktop's
+// Escape sends it and then Escape, a key no phone has, which a screen whose
+// back key does nothing takes to press its visible close control
+// (desktop_keys.h).
 #pragma once
 
 namespace eng {
@@ -8,6 +11,7 @@ struct KeyCode {
     static constexpr int Back = 6;
     static constexpr int Backspace = 7;
     static constexpr int Enter = 35;
+    static constexpr int Escape = 1001;
 };
 
 }  // namespace eng

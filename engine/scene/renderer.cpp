@@ -386,9 +386,22 @@ void Renderer::applyClip() {
 SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat);
+    SDL_Rect part{0, 0, w, h};
+    // A window scales its logical size to fit and draws more than the frame
+    // there (the navigation bar, bars beside it): only the frame is read.
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(sdl_, &logicalW, &logicalH);
+    if (logicalW > 0 && logicalH > 0) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(sdl_, &sx, &sy);
+        SDL_Rect viewport{};
+        SDL_RenderGetViewport(sdl_, &viewport);
+        part = {static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
+                static_cast<int>(std::lround(frame_.width * sx)), static_cast<int>(std::lround(frame_.height * sy))};
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, pixelFormat);
     if (!surface) return nullptr;
-    if (SDL_RenderReadPixels(sdl_, nullptr, pixelFormat, surface->pixels, surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(sdl_, &part, pixelFormat, surface->pixels, surface->pitch) != 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }

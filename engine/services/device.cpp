@@ -2,6 +2,7 @@
 #include "engine/services/device.h"
 
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/base/utf8.h"
 
 #include <algorithm>
@@ -117,9 +118,16 @@ bool Device::isOpenableUrl(std::string_view url) const {
     return !scheme.empty() && appSchemes_.count(scheme) > 0;
 }
 
+void Device::tellOpenFailure(const std::string& scheme) {
+    MainThreadQueue::instance().runOnMainThread([this, scheme] {
+        if (openFailed_) openFailed_(scheme);
+    });
+}
+
 bool Device::openUrl(std::string_view url) {
     if (!isOpenableUrl(url)) {
         log::warning("Device: refused to open a URL (scheme \"%s\", %zu bytes)", schemeOf(url).c_str(), url.size());
+        if (opensExternally_) tellOpenFailure(schemeOf(url));
         return false;
     }
     if (!opensExternally_) {
@@ -137,6 +145,7 @@ bool Device::openUrl(std::string_view url) {
     int failed = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (failed != 0) {
         log::error("Device: cannot start %s: %s", argv[0], std::strerror(failed));
+        tellOpenFailure(schemeOf(url));
         return false;
     }
     log::info("Device: opening a %s URL with %s", schemeOf(url).c_str(), argv[0]);
@@ -145,9 +154,14 @@ bool Device::openUrl(std::string_view url) {
         ++runningOpeners_;
     }
     // The opener may run for a while (it can wait for the browser); reap it off the main thread.
-    std::thread([this, pid] {
+    std::thread([this, pid, scheme = schemeOf(url), opener = std::string(argv[0])] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            log::warning("Device: %s could not open a %s URL (status %d)", opener.c_str(), scheme.c_str(),
+                         WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            tellOpenFailure(scheme);
+        }
         std::lock_guard lock(openersMutex_);
         --runningOpeners_;
         openersDone_.notify_all();

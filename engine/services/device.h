@@ -14,10 +14,14 @@
 // starts the opener (xdg-open by default) directly, without a shell, with the
 // URL as one argument. The child is reaped by a small waiter thread.
 // Headless runs open nothing: with setOpensExternally(false) openUrl logs
-// what it would open and answers as a phone that opened it.
+// what it would open and answers as a phone that opened it. Otherwise a URL
+// that is not opened (refused, the opener cannot start or ends with a
+// failure, as xdg-open does when no program takes the scheme) is told to the
+// open-failure handler, on the main thread.
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -45,6 +49,10 @@ public:
     bool isOpenableUrl(std::string_view url) const;
     // Starts the opener for url; true when it was started.
     bool openUrl(std::string_view url);
+    // Main thread only; it runs there, with the URL's scheme ("" when it has none).
+    void setOpenFailureHandler(std::function<void(const std::string& scheme)> handler) {
+        openFailed_ = std::move(handler);
+    }
 
     // False: openUrl logs the URL (without its query) instead of starting the opener.
     void setOpensExternally(bool opens) { opensExternally_ = opens; }
@@ -60,6 +68,9 @@ private:
     std::set<std::string, std::less<>> appSchemes_;
     std::vector<std::string> openCommand_{"xdg-open"};
     bool opensExternally_ = true;
+    std::function<void(const std::string& scheme)> openFailed_;
+    // Tells the handler on the main thread; from the opener's waiter thread too.
+    void tellOpenFailure(const std::string& scheme);
     std::mutex openersMutex_;
     std::condition_variable openersDone_;
     int runningOpeners_ = 0;

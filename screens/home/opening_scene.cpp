@@ -4,6 +4,7 @@
 #include "ads/ads_manager.h"
 #include "app/game.h"
 #include "conversation/content_library.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
@@ -13,6 +14,7 @@
 #include "storage/saved_keys.h"
 #include "ui/first_start.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/z_order.h"
@@ -83,6 +85,7 @@ void OpeningScene::setupOpeningNode() {
     confirm->setPosition(frame->getPosition() -
                          eng::Vec2(0, frameSize.height / 2 + 20 + confirm->getContentSize().height / 2));
     container->addChild(confirm, zorder::kTabBackground);
+    pressOnKey(container, eng::KeyCode::Enter, [confirm] { return confirm; });
 
     const eng::Size boxSize{456, 65};
     nameBox = eng::ui::EditBox::create(boxSize, "opening/frame_top_name.png");

@@ -9,6 +9,7 @@
 #include "engine/actions/interval_actions.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/capture.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
@@ -16,6 +17,7 @@
 #include "storage/saved_keys.h"
 #include "ui/click_blocker.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
@@ -163,10 +165,12 @@ void ProfileLayer::showProfile(eng::Node* parent, bool isPlayer, int index) {
     eng::Sprite* wall = place(card, wallPicture, frame->getPosition() + eng::Vec2(0, wallSize.height / 2 + 56), kCardZ);
 
     const eng::Size closeSize = nodes::pictureSize("profile/prpfile_close.png");
-    placeButton(card, "profile/prpfile_close.png", "",
-                wall->getPosition() +
-                    eng::Vec2(wallSize.width / 2 - closeSize.width / 2, -wallSize.height / 2 - closeSize.height / 2),
-                kCardZ, [this](eng::Ref* sender) { closebtnCallback(sender, 0); });
+    SmartButton* close = placeButton(
+        card, "profile/prpfile_close.png", "",
+        wall->getPosition() +
+            eng::Vec2(wallSize.width / 2 - closeSize.width / 2, -wallSize.height / 2 - closeSize.height / 2),
+        kCardZ, [this](eng::Ref* sender) { closebtnCallback(sender, 0); });
+    pressOnKey(card, eng::KeyCode::Escape, [close] { return close; });
 
     const std::string iconPicture =
         k == 0 ? (female ? "profile/prpfile_icon_F_player.png" : "profile/prpfile_icon_M_player.png")

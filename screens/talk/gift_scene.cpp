@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "conversation/content_library.h"
 #include "engine/actions/interval_actions.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/capture.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
@@ -22,6 +23,7 @@
 #include "storage/saved_keys.h"
 #include "ui/click_blocker.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
@@ -149,6 +151,7 @@ void GiftScene::setupGiftNode() {
     back->setOpacity(0);
     back->setScaleX(2.5f);
     headerGroup->addChild(back, kHeaderItemZ);
+    pressOnKey(this, eng::KeyCode::Escape, [back] { return back; });
 
     eng::Sprite* arrow =
         nodes::sprite(headerGroup, "talk/btn_back_backup.png", back->getPosition() - eng::Vec2{60, 0}, kHeaderItemZ);

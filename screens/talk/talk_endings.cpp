@@ -11,6 +11,7 @@
 #include "ads/ads_manager.h"
 #include "app/game.h"
 #include "conversation/message_manager.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
@@ -26,6 +27,7 @@
 #include "storage/saved_keys.h"
 #include "ui/click_blocker.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/yes_no_dialog.h"
@@ -180,6 +182,7 @@ void TalkLayer::setupReview(int step) {
     SmartButton* close = nodes::button("review/prpfile_close.png", [this](eng::Ref* s) { closeBtnCallback(s, 2); });
     close->setPosition(panel->getPosition() + eng::Vec2{p.width / 2 - 20, p.height / 2 - 20});
     reviewLayer->addChild(close, kReviewCloseZ);
+    pressOnKey(reviewLayer, eng::KeyCode::Escape, [close] { return close; });
 
     static constexpr ReviewButton kQuestion[2] = {
         {"review/btn_valuation_yes_on.png", "review/btn_valuation_yes_off.png", 0},

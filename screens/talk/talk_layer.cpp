@@ -13,6 +13,7 @@
 #include "engine/input/event.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
@@ -23,6 +24,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/z_order.h"
@@ -101,6 +103,9 @@ void TalkLayer::setuptalkNode() {
     SmartButton* back = nodes::button("talk/btn_back.png", [this](eng::Ref* s) { closeBtnCallback(s, 0); });
     back->setPosition(40, header->getPositionY());
     chatFrame->addChild(back, zorder::kChatPanel);
+    // The back key does nothing in a chat; the desktop's Escape closes the open mail, or else the chat.
+    pressOnKey(this, eng::KeyCode::Escape,
+               [this, back]() -> eng::Node* { return isOnScreen(mailCloseButton) ? mailCloseButton : back; });
 
     eng::Label* name = nodes::label(partnerName, fonts::kBold, 25);
     name->setAnchorPoint({0.5f, 0.5f});

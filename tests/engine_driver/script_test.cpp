@@ -31,13 +31,15 @@ TEST(ScriptParse, EveryCommandWithCommentsAndBlankLines) {
         "  tap-text   Start  \n"
         "drag 10 20 30 40 0.5\n"
         "key back\n"
+        "key escape\n"
+        "key return\n"
         "type  two words\n"
         "background\nforeground\n"
         "shot out/a.png\n"
         "dump a.json\n"
         "quit");
     ASSERT_FALSE(s.error) << s.error->message;
-    ASSERT_EQ(s.commands.size(), 12u);
+    ASSERT_EQ(s.commands.size(), 14u);
     EXPECT_EQ(s.commands[0].kind, Kind::Wait);
     EXPECT_EQ(s.commands[0].numbers, (std::vector<double>{1.5}));
     EXPECT_EQ(s.commands[0].line, 3);
@@ -45,9 +47,11 @@ TEST(ScriptParse, EveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(s.commands[2].numbers, (std::vector<double>{320, 480}));
     EXPECT_EQ(s.commands[3].text, "Start");
     EXPECT_EQ(s.commands[4].numbers, (std::vector<double>{10, 20, 30, 40, 0.5}));
-    EXPECT_EQ(s.commands[6].text, " two words");  // type keeps its blanks
-    EXPECT_EQ(s.commands[9].text, "out/a.png");
-    EXPECT_EQ(s.commands[11].kind, Kind::Quit);
+    EXPECT_EQ(s.commands[6].text, "escape");
+    EXPECT_EQ(s.commands[7].text, "return");
+    EXPECT_EQ(s.commands[8].text, " two words");  // type keeps its blanks
+    EXPECT_EQ(s.commands[11].text, "out/a.png");
+    EXPECT_EQ(s.commands[13].kind, Kind::Quit);
 }
 
 TEST(ScriptParse, BadLinesNameTheirLineNumber) {

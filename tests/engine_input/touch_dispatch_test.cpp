@@ -1,6 +1,7 @@
 // Touch and key dispatch: front-most first, swallowing, claims, visibility.
 #include "../engine_scene/engine_fixture.h"
 
+#include "engine/input/desktop_keys.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/input/key_code.h"
@@ -161,4 +162,29 @@ TEST_F(TouchTest, TextGoesToTheFocusedTargetOnly) {
     EXPECT_FALSE(input.insertText("late"));
     EXPECT_EQ(field.text, "ab");
     EXPECT_TRUE(field.submitted);
+}
+
+// Escape is the back key first, so a screen's back behaviour runs as the
+// phone's; Return is the focused text input's until it lets go.
+TEST_F(TouchTest, DesktopKeysGoOutAsTheScreensHearThem) {
+    Scene* scene = runScene();
+    std::vector<int> codes;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&codes](int code, Event*) { codes.push_back(code); };
+    dispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+    struct Field : TextInputTarget {
+        int submits = 0;
+        void insertText(std::string_view) override {}
+        void deleteBackward() override {}
+        void submit() override { ++submits; }
+    } field;
+
+    for (bool pressed : {true, false}) desktop_keys::escape(dispatcher(), pressed);
+    TextInput::instance().focus(&field);
+    for (bool pressed : {true, false}) desktop_keys::enter(dispatcher(), pressed);
+    TextInput::instance().release(&field);
+    for (bool pressed : {true, false}) desktop_keys::enter(dispatcher(), pressed);
+
+    EXPECT_EQ(codes, (std::vector<int>{KeyCode::Back, KeyCode::Escape, KeyCode::Enter}));
+    EXPECT_EQ(field.submits, 1);
 }

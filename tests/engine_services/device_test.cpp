@@ -1,6 +1,7 @@
 #include "engine/services/device.h"
 
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,67 @@ TEST_F(DeviceOpenTest, MissingOpenerIsReportedNotStarted) {
     Device::instance().setOpenCommand({(dir / "no-such-program").string()});
     EXPECT_FALSE(Device::instance().openUrl("https://example.com"));
     Device::instance().waitForOpeners();
+}
+
+}  // namespace
+
+namespace {
+
+// What the open-failure handler heard, the opener's waiter thread's reports drained.
+class DeviceFailureTest : public DeviceOpenTest {
+protected:
+    void SetUp() override {
+        DeviceOpenTest::SetUp();
+        Device::instance().setOpenFailureHandler([this](const std::string& scheme) { failures.push_back(scheme); });
+        Device::instance().registerAppScheme("market");
+    }
+    void TearDown() override {
+        Device::instance().setOpenFailureHandler(nullptr);
+        Device::instance().setOpensExternally(true);
+        DeviceOpenTest::TearDown();
+    }
+    std::vector<std::string> heardAfter(const std::string& url) {
+        Device::instance().openUrl(url);
+        Device::instance().waitForOpeners();
+        eng::MainThreadQueue::instance().drain();
+        return failures;
+    }
+    fs::path opener(const std::string& name, const std::string& body) {
+        const fs::path script = dir / name;
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return script;
+    }
+    std::vector<std::string> failures;
+};
+
+TEST_F(DeviceFailureTest, AnOpenerThatFailsOrCannotStartIsToldWithTheScheme) {
+    struct Case {
+        const char* what;
+        std::string opener;  // empty: the recording opener, which succeeds
+        const char* url;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"opened", "", "https://example.com", {}},
+        {"xdg-open finds no program (status 3)", opener("exits3.sh", "exit 3").string(), "mailto:a@example.com", {"mailto"}},
+        {"killed", opener("killed.sh", "kill -9 $$").string(), "market://details?id=x", {"market"}},
+        {"no such opener", (dir / "no-such-program").string(), "https://example.com", {"https"}},
+        {"refused", "", "file:///etc/passwd", {"file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failures.clear();
+        if (!c.opener.empty()) Device::instance().setOpenCommand({c.opener});
+        EXPECT_EQ(heardAfter(c.url), c.heard);
+    }
+}
+
+TEST_F(DeviceFailureTest, HeadlessRunsOpenNothingAndFailNothing) {
+    Device::instance().setOpensExternally(false);
+    Device::instance().setOpenCommand({(dir / "no-such-program").string()});
+    EXPECT_TRUE(heardAfter("https://example.com").empty());
+    EXPECT_TRUE(heardAfter("file:///etc/passwd").empty());
 }
 
 }  // namespace

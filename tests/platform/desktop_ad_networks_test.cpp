@@ -1,7 +1,8 @@
 // The desktop Java side's ad networks, drawn by the game's overlay: the
 // Adfurikun video's events come back through the bridge's video callbacks in
 // order, full-screen ads come one at a time and go with their close button,
-// and the stand-in fill decides whether a load has an ad.
+// and the stand-in fill decides whether a load has an ad; the native
+// two-button dialog is drawn there too, in a window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,9 +16,12 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/driver/node_query.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/overlay.h"
 #include "platform/common_function.h"
+#include "platform/jni_desktop.h"
+#include "platform/jni_runtime.h"
 #include "plugins/ad_fill.h"
 
 using testing::ElementsAre;
@@ -131,6 +135,59 @@ TEST_F(DesktopAdNetworks, WithoutFillNothingLoads) {
     EXPECT_FALSE(eng::Overlay::instance().isCovering()) << "a banner covers nothing";
     bridge()->hideAdGenerationBanner(7);
     EXPECT_TRUE(eng::Overlay::instance().seenChildren().empty());
+}
+
+// A window's Java side, which has an opener, for one test: the dialog is
+// drawn only where something may be opened from it.
+class WithOpener {
+public:
+    explicit WithOpener(const char* opener) { set(opener); }
+    ~WithOpener() { set(""); }
+
+private:
+    static void set(const char* opener) {
+        JNIEnv* env = jni::env();
+        ASSERT_NE(env, nullptr);
+        jclass system = env->FindClass("java/lang/System");
+        jmethodID setProperty =
+            env->GetStaticMethodID(system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+        env->CallStaticObjectMethod(system, setProperty, env->NewStringUTF("heartline.opener"), env->NewStringUTF(opener));
+        jni::clearException(env);
+    }
+};
+
+TEST_F(DesktopAdNetworks, TheNativeDialogIsDrawnAndItsAcceptOpensTheLinkOrSaysItCannot) {
+    std::vector<std::string> notices;
+    jni::setDesktopNoticeHandler(
+        [&notices](const std::string& what, const std::string& detail) { notices.push_back(what + " " + detail); });
+    // Headless: logged, not drawn.
+    bridge()->showDialogAds("Lumivorex Tech.", "点赞吧", "以后再说", "去看看", "https://www.facebook.com/x");
+    EXPECT_FALSE(eng::Overlay::instance().isCovering());
+    WithOpener opener("false");  // an opener that finds no program, as xdg-open without a browser
+    bridge()->showDialogAds("Lumivorex Tech.", "点赞吧", "以后再说", "去看看", "https://www.facebook.com/x");
+    ASSERT_TRUE(eng::Overlay::instance().isCovering()) << "the dialog covers the game";
+    EXPECT_NE(eng::findFrontmostWithText(eng::Overlay::instance().root(), "点赞吧"), nullptr);
+    tap("以后再说");
+    frames(1);
+    EXPECT_FALSE(eng::Overlay::instance().isCovering());
+    // The back key cancels it, as a phone's dialog.
+    bridge()->showDialogAds("Lumivorex Tech.", "点赞吧", "以后再说", "去看看", "https://www.facebook.com/x");
+    eng::Director::instance().getEventDispatcher()->key(eng::KeyCode::Back, true);
+    eng::Director::instance().getEventDispatcher()->key(eng::KeyCode::Back, false);
+    frames(1);
+    EXPECT_FALSE(eng::Overlay::instance().isCovering());
+
+    bridge()->showDialogAds("Lumivorex Tech.", "点赞吧", "以后再说", "去看看", "https://www.facebook.com/x");
+    tap("去看看");
+    frames(1);
+    EXPECT_FALSE(eng::Overlay::instance().isCovering());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (notices.empty() && std::chrono::steady_clock::now() < limit) {
+        eng::MainThreadQueue::instance().drain();
+        std::this_thread::yield();
+    }
+    EXPECT_THAT(notices, ElementsAre("cannotOpen https")) << "only the accepted dialog opened its link";
+    jni::setDesktopNoticeHandler(nullptr);
 }
 
 }  // namespace

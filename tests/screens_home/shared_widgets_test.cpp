@@ -1,5 +1,6 @@
 // The shared widgets: SmartButton's children follow its press states, the
-// yes/no dialog's layout and answers, dialogManager, and the screenshot share.
+// yes/no dialog's layout and answers, dialogManager, the screenshot share, the
+// toast and the desktop's notices.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,13 +10,20 @@
 #include "engine/actions/interval_actions.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener.h"
+#include "engine/scene/director.h"
+#include "engine/scene/overlay.h"
 #include "engine/widgets/label.h"
 #include "home_fixture.h"
+#include "screens/home/game_scene.h"
 #include "platform/localized_string.h"
 #include "ui/click_blocker.h"
+#include "ui/desktop_notices.h"
 #include "ui/dialog_manager.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
+#include "ui/toast.h"
 #include "ui/yes_no_dialog.h"
 
 namespace {
@@ -163,6 +171,82 @@ TEST_F(SharedWidgetsTest, FailedCaptureOnlyLogs) {
     EXPECT_FALSE(log.contains("Capture screen succeed."));
     shareCapscreen(true, "capscreen.png", kGiftAlbumDescriptions);
     EXPECT_TRUE(log.contains("Capture screen succeed."));
+}
+
+}  // namespace
+
+namespace {
+
+// The toast's text in the overlay, or null.
+eng::Label* toastText(std::string_view text) { return labelWithText(eng::Overlay::instance().root(), text); }
+
+TEST_F(SharedWidgetsTest, ToastsTakeTurnsAndFadeAwayByThemselves) {
+    runHub();
+    // A short toast lasts its fade in, its stay and its fade out (0.25 s each way).
+    const int shortFrames = static_cast<int>((kToastShortSeconds + 0.5f) * 60);
+    showToast("第一条");
+    frames(30);
+    ASSERT_NE(toastText("第一条"), nullptr);
+    showToast("第二条");
+    showToast("第二条");  // the same text waiting: shown once
+    showToast("第一条");  // the same text showing: not again
+    frames(1);
+    EXPECT_EQ(toastText("第二条"), nullptr) << "waits its turn, not stacked";
+    frames(shortFrames - 30);
+    EXPECT_EQ(toastText("第一条"), nullptr);
+    ASSERT_NE(toastText("第二条"), nullptr);
+    frames(shortFrames + 2);
+    EXPECT_EQ(toastText("第二条"), nullptr);
+    EXPECT_EQ(toastText("第一条"), nullptr);
+    EXPECT_EQ(eng::Overlay::instance().root()->getChildByName("Toast"), nullptr) << "nothing more waited";
+}
+
+TEST_F(SharedWidgetsTest, AtMostThreeToastsWaitTheOldestGivingWay) {
+    runHub();
+    for (const char* text : {"一", "二", "三", "四", "五"}) showToast(text);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        frames(1);
+        for (const char* text : {"一", "二", "三", "四", "五"})
+            if (toastText(text) && (shown.empty() || shown.back() != text)) shown.push_back(text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"一", "三", "四", "五"}));
+}
+
+TEST_F(SharedWidgetsTest, AToastTakesNoTouch) {
+    GameScene* hub = runHub();
+    showToast("提示");
+    frames(20);
+    eng::Node* toast = toastText("提示")->getParent();
+    EXPECT_FALSE(eng::Overlay::instance().isCovering());
+    // A listener of the scene under the toast hears a tap on the toast's middle.
+    int heard = 0;
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&heard](eng::Touch*, eng::Event*) { return ++heard > 0; };
+    eng::Director::instance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, hub);
+    const eng::Size size = toast->getContentSize();
+    tap(toast->convertToWorldSpace({size.width / 2, size.height / 2}));
+    EXPECT_EQ(heard, 1);
+    EXPECT_NE(toastText("提示"), nullptr);
+}
+
+TEST_F(SharedWidgetsTest, DesktopNoticesNameWhatCouldNotOpenInTheGamesLanguage) {
+    runHub();
+    struct Case {
+        const char* scheme;
+        const char* shown;
+    };
+    for (Case c : {Case{"https", "没有可用的浏览器"}, Case{"http", "没有可用的浏览器"}, Case{"mailto", "没有可用的邮件程序"},
+                   Case{"market", "无法打开应用商店"}, Case{"velmorandi", "没有可以打开它的程序"}}) {
+        SCOPED_TRACE(c.scheme);
+        showOpenFailure(c.scheme);
+        frames(1);
+        EXPECT_NE(toastText(c.shown), nullptr);
+        frames(static_cast<int>((kToastShortSeconds + 0.5f) * 60) + 1);  // its turn over
+    }
+    showSharedPicture("/data/capscreen.png");
+    frames(1);
+    EXPECT_NE(toastText("分享的图片已保存：/data/capscreen.png"), nullptr);
 }
 
 }  // namespace

@@ -44,6 +44,17 @@ public final class CommonFunction {
     public static native void onAdsVideoClosed();
     public static native void onShareSuccess();
     private static native void nativeLog(String line);
+    // What the player is told where the desktop cannot do what a phone would
+    // ("cannotOpen" with the scheme, "shareSaved" with the picture's path).
+    private static native void onDesktopNotice(String what, String detail);
+
+    private static void notice(String what, String detail) {
+        try {
+            onDesktopNotice(what, detail);
+        } catch (UnsatisfiedLinkError e) {
+            log("notice " + what + ": " + detail);
+        }
+    }
 
     // One line in the game's log; standard error when the game gave no log.
     static void log(String line) {
@@ -543,6 +554,7 @@ public final class CommonFunction {
             return;
         }
         log("shared to " + where + " in " + file);
+        if (!shareImage.isEmpty()) notice("shareSaved", shareImage);
         if (link.startsWith("mailto:") || isWebUrl(link)) open(link);
         later(100, CommonFunction::onShareSuccess);
     }
@@ -556,8 +568,27 @@ public final class CommonFunction {
             log("not a web address, not opened: " + url);
     }
 
-    public static void showDialogAds(String title, String message, String cancel, String ok, String link) {
+    private static String dialogLink = "";
+
+    // Drawn by the game in its overlay, as a phone's system draws it; its
+    // answer comes back through onAdOverlayEvent ("dialog"). Headless runs
+    // and tests, which show nothing on the desktop, only log it.
+    public static synchronized void showDialogAds(String title, String message, String cancel, String ok, String link) {
         log("dialog \"" + title + "\": " + message + " [" + cancel + "] [" + ok + " -> " + link + "]");
+        if (setting("opener", "xdg-open").isEmpty()) return;
+        try {
+            if (adShowDialog(title, message, cancel, ok))
+                dialogLink = link;
+            else
+                log("dialog not shown: a full-screen ad is up");
+        } catch (UnsatisfiedLinkError e) {
+            log("no overlay for the dialog: " + e.getMessage());
+        }
+    }
+
+    private static synchronized void dialogAnswered(String event) {
+        if ("accepted".equals(event)) showWebSite(dialogLink);
+        dialogLink = "";
     }
 
     private static boolean isWebUrl(String url) {
@@ -570,9 +601,29 @@ public final class CommonFunction {
         }
     }
 
+    // Nothing is opened with no opener set (headless runs and tests); an opener
+    // that cannot start or that fails (xdg-open finds no program for the
+    // scheme) is told to the player.
     private static void open(String target) {
         String opener = setting("opener", "xdg-open");
-        if (opener.isEmpty() || !run(List.of(opener, target))) log("would open " + target);
+        if (opener.isEmpty()) {
+            log("would open " + target);
+            return;
+        }
+        String scheme = target.contains(":") ? target.substring(0, target.indexOf(':')).toLowerCase() : "";
+        try {
+            Process p = new ProcessBuilder(List.of(opener, target)).redirectErrorStream(true)
+                    .redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
+            p.onExit().thenAccept(done -> {
+                if (done.exitValue() != 0) {
+                    log(opener + " could not open a " + scheme + " address (status " + done.exitValue() + ")");
+                    notice("cannotOpen", scheme);
+                }
+            });
+        } catch (IOException e) {
+            log("cannot start " + opener + ": " + e.getMessage());
+            notice("cannotOpen", scheme);
+        }
     }
 
     // ---- game services -----------------------------------------------------
@@ -618,6 +669,7 @@ public final class CommonFunction {
     private static native void adHideBanner(String network, int index);
     private static native boolean adShowFullScreen(String network);
     private static native boolean adShowVideo(String network, float seconds);
+    private static native boolean adShowDialog(String title, String message, String cancel, String ok);
 
     private static final String ADGENERATION = "AdGeneration";
     private static final String NEND = "nend";
@@ -788,6 +840,7 @@ public final class CommonFunction {
     // or a video's countdown ran out ("finished").
     public static synchronized void onAdOverlayEvent(String network, String event) {
         log(network + " " + event);
+        if ("dialog".equals(network)) dialogAnswered(event);
         if (IMOBILE.equals(network) && "closed".equals(event)) imobileShowing = false;
         if (!ADFURIKUN.equals(network)) return;
         if ("finished".equals(event)) videoEvent(CommonFunction::onAdsVideoReward);
@@ -809,17 +862,4 @@ public final class CommonFunction {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
-    }
-
-    // Starts a program with its arguments, no shell; true when it started.
-    private static boolean run(List<String> command) {
-        try {
-            new ProcessBuilder(command).redirectErrorStream(true)
-                    .redirectOutput(ProcessBuilder.Redirect.DISCARD).start();
-            return true;
-        } catch (IOException e) {
-            return false;
-        }
-    }
-
-}
+    }}
