@@ -9,6 +9,7 @@
 #include "engine/services/settings_xml.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
@@ -191,8 +192,23 @@ std::string SettingsStore::getString(std::string_view key, std::string_view defa
 
 void SettingsStore::setBool(std::string_view key, bool value) { set(key, value); }
 void SettingsStore::setInt(std::string_view key, int value) { set(key, value); }
-void SettingsStore::setFloat(std::string_view key, float value) { set(key, value); }
-void SettingsStore::setDouble(std::string_view key, double value) { set(key, value); }
+// The file cannot hold nan or inf (the next start would drop them as damage): such a value is refused.
+void SettingsStore::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        log::error("SettingsStore: not saving %g as \"%.*s\": not a finite number", static_cast<double>(value),
+                   static_cast<int>(key.size()), key.data());
+        return;
+    }
+    set(key, value);
+}
+void SettingsStore::setDouble(std::string_view key, double value) {
+    if (!std::isfinite(value)) {
+        log::error("SettingsStore: not saving %g as \"%.*s\": not a finite number", value,
+                   static_cast<int>(key.size()), key.data());
+        return;
+    }
+    set(key, value);
+}
 void SettingsStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
 
 bool SettingsStore::has(std::string_view key) const { return find(key) != nullptr; }

@@ -83,7 +83,8 @@ public:
     double getDouble(std::string_view key, double defaultValue = 0) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
 
-    // Setters change memory only; flush() writes the file.
+    // Setters change memory only; flush() writes the file. A float or double that is nan or inf is refused
+    // (logged, the key left as it was).
     void setBool(std::string_view key, bool value);
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);

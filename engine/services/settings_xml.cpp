@@ -90,20 +90,21 @@ bool parseNumber(const char* text, Number& value) {
 size_t elementEnd(std::string_view xml, size_t start) {
     int depth = 0;
     size_t pos = start;
-    auto skipPast = [&](std::string_view closing) {
-        const size_t at = xml.find(closing, pos);
+    // The closing is looked for after the opening: "<!-->" opens a comment, it does not close one.
+    auto skipPast = [&](std::string_view closing, size_t openingSize) {
+        const size_t at = xml.find(closing, pos + openingSize);
         pos = at == std::string_view::npos ? at : at + closing.size();
     };
     while (pos != std::string_view::npos && (pos = xml.find('<', pos)) != std::string_view::npos) {
         const std::string_view rest = xml.substr(pos);
         if (rest.starts_with("<!--")) {
-            skipPast("-->");
+            skipPast("-->", 4);
         } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>");
+            skipPast("]]>", 9);
         } else if (rest.starts_with("<?")) {
-            skipPast("?>");
+            skipPast("?>", 2);
         } else if (rest.starts_with("</")) {
-            skipPast(">");
+            skipPast(">", 2);
             if (--depth == 0) return pos;
         } else {
             char quote = 0;
