@@ -133,7 +133,7 @@ int Application::run() {
     Director::instance().reset();
     Director::instance().setRenderer(nullptr);
     SettingsStore::instance().syncToDisk();  // quitting leaves the last saves on the disk
-    game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
+    rememberGameTime();
     backend_.reset();
     current_ = nullptr;
     return exitCode_;
@@ -187,7 +187,13 @@ void Application::enterBackground() {
     Director::instance().getEventDispatcher()->cancelAllTouches();
     delegate_.applicationDidEnterBackground();
     SettingsStore::instance().syncToDisk();
-    game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
+    rememberGameTime();
+}
+
+// Only the data folder's writer records anything in it: a second game on the same folder reads only.
+void Application::rememberGameTime() const {
+    if (SettingsStore::instance().holdsLock())
+        game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
 }
 
 void Application::enterForeground() {

@@ -68,6 +68,8 @@ public:
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     // Set when nothing will be written: read-only, locked by another writer, or a file that could not be read.
     bool writeBlocked() const { return blocked_; }
+    // Whether this process is the data folder's writer (opened for writing and given the lock).
+    bool holdsLock() const { return lock_.held(); }
     // Who holds the folder's lock when this store could not take it; empty otherwise.
     const std::string& lockHolder() const { return lockHolder_; }
     // Why the folder's lock could not be taken when nobody holds it (the lock file cannot be opened); empty otherwise.
