@@ -10,6 +10,7 @@
 #include "engine/driver/script_driver.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
@@ -94,6 +95,8 @@ bool Application::setUp() {
     }
 
     SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
+    // The game time of a run killed while recording it; the store has done the same for the save.
+    if (SettingsStore::instance().holdsLock()) atomic_file::removeLeftovers(gameTimePath());
     delegate_.initContextAttributes();
     Size frame = options_.frame.value_or(defaultFrame(options_.headless));
     backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, windowTitle_);

@@ -49,10 +49,10 @@ bool readAll(int fd, std::string& out) {
     }
 }
 
-bool isTemporaryName(std::string_view name) {
-    if (name.size() <= kTemporaryMark.size() + kTemporaryRandom) return false;
-    const size_t mark = name.size() - kTemporaryRandom - kTemporaryMark.size();
-    if (name.substr(mark, kTemporaryMark.size()) != kTemporaryMark) return false;
+// Whether name is "<target>.tmp-XXXXXX".
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + kTemporaryMark.size() + kTemporaryRandom) return false;
+    if (!name.starts_with(target) || name.substr(target.size(), kTemporaryMark.size()) != kTemporaryMark) return false;
     for (char c : name.substr(name.size() - kTemporaryRandom))
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
@@ -129,12 +129,15 @@ bool keepBackup(const std::string& path, const std::string& backup) {
     return replaceDurably(backup, bytes);
 }
 
-int removeLeftovers(const std::string& folder) {
+int removeLeftovers(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name)) continue;
+        if (!isTemporaryOf(entry->d_name, target)) continue;
         struct stat info;
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) continue;

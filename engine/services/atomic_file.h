@@ -13,7 +13,7 @@
 //
 //   atomic_file::replace(dir + "settings.xml", xml);
 //   atomic_file::keepBackup(dir + "settings.xml", dir + "settings.xml.bak");  // off the main thread
-//   atomic_file::removeLeftovers(dir);   // at start, holding the folder's lock
+//   atomic_file::removeLeftovers(dir + "settings.xml");   // at start, holding the folder's lock
 #pragma once
 
 #include <string>
@@ -28,10 +28,11 @@ bool syncToDisk(const std::string& path);
 // Syncs path, then replaces backup durably with the bytes that were synced.
 bool keepBackup(const std::string& path, const std::string& backup);
 
-// Removes the temporary files a killed writer left in folder (files and links
-// named "*.tmp-XXXXXX"); only for a writer holding the folder's lock, so no
-// other writer's file is in flight. Returns how many it removed.
-int removeLeftovers(const std::string& folder);
+// Removes the temporary files a killed replacement of path left beside it
+// (files and links named "<path>.tmp-XXXXXX"); only for path's one writer
+// (the holder of its folder's lock), so none of them is in flight. Returns
+// how many it removed.
+int removeLeftovers(const std::string& path);
 
 std::string folderOf(const std::string& path);
 

@@ -52,7 +52,10 @@ void SettingsStore::open(const std::string& filePath, Access access, std::string
     else
         lock_.release();
     // Holding the lock, no other writer's temporary file is in flight: what is there was left by a kill.
-    if (lock_.held()) atomic_file::removeLeftovers(atomic_file::folderOf(path_));
+    if (lock_.held()) {
+        atomic_file::removeLeftovers(path_);
+        atomic_file::removeLeftovers(backupPath());
+    }
     load();
 }
 

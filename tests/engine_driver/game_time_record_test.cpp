@@ -83,6 +83,13 @@ TEST_F(GameTimeRecord, ARecordThatCannotBeReadIsNoRecord) {
     EXPECT_EQ(game_time_record::startTime(record(), spedUp(60), 1800000000), 1800000000);
 }
 
+TEST_F(GameTimeRecord, AStartRemovesWhatAKilledRecordingLeft) {
+    const std::filesystem::path leftover = record() + ".tmp-k1LLed";
+    std::ofstream(leftover) << "18000";
+    ASSERT_EQ(run("wait 0.1\n", {}), 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
 TEST_F(GameTimeRecord, OnlyASpedUpRunIsRecorded) {
     game_time_record::remember(record(), spedUp(1), 1800000000);
     EXPECT_FALSE(std::filesystem::exists(record()));

@@ -118,18 +118,21 @@ TEST_F(SettingsRecoveryTest, ABackupThatDoesNotReadWholeIsNotUsed) {
 TEST_F(SettingsRecoveryTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextOpen) {
     writeRaw(file, kSaved);
     writeRaw(dir / "settings.xml.tmp-a1B2c3", "<map><int name=\"half");
-    writeRaw(dir / "game_time.txt.tmp-ZZ9zz9", "17");
+    writeRaw(dir / "settings.xml.bak.tmp-ZZ9zz9", "<map>");
     const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside");
     writeRaw(outside, "keep");
-    fs::create_symlink(outside, dir / "capscreen.png.tmp-Link00");
-    fs::create_directory(dir / "photos.tmp-folder");
-    writeRaw(dir / "notes.tmp-1", "the player's");
+    fs::create_symlink(outside, dir / "settings.xml.tmp-Link00");
+    // Not the store's: a folder, another name's temporary file (another program may be writing it), a near miss.
+    fs::create_directory(dir / "settings.xml.tmp-folder");
+    writeRaw(dir / "promo_devices.txt.tmp-q1w2e3", "4");
+    writeRaw(dir / "settings.xml.tmp-1", "the player's");
     store.open(file.string());
     EXPECT_EQ(store.getInt("QuestionNumber_M_3"), 41);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"heartline.lock", "notes.tmp-1", "photos.tmp-folder", "settings.xml"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"heartline.lock", "promo_devices.txt.tmp-q1w2e3", "settings.xml",
+                                               "settings.xml.tmp-1", "settings.xml.tmp-folder"}));
     EXPECT_EQ(readFile(outside), "keep");
     fs::remove(outside);
 }
