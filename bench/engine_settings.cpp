@@ -94,8 +94,10 @@ void BM_LongestSaveToSynced(benchmark::State& state) {
 
 }  // namespace
 
+// First: the store's sync figures count from the start of the program, and the flush loops below would
+// add waits of their own.
+BENCHMARK(BM_LongestSaveToSynced)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GetPresentKey)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAndFlush)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SyncedReplace)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LongestSaveToSynced)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
