@@ -2,7 +2,12 @@
 // a present key (goal: under 1 us median), the atomic flush the game does
 // after every save, as the frame sees it (goal: under 500 us median, the sync
 // to the disk adding nothing), and the longest time from a save to its data
-// being synced while the player saves every frame for three seconds (goal: 1.1 s).
+// being synced while the player saves every frame for three seconds (goal: 1.1 s;
+// the sync includes the durable backup copy). For comparison, the same file
+// replaced with an fsync before the rename and of the folder after: what the
+// frame would wait for if the save were made durable there.
+#include "engine/services/atomic_file.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +65,16 @@ void BM_SaveAndFlush(benchmark::State& state) {
     }
 }
 
+void BM_SyncedReplace(benchmark::State& state) {
+    Fixture fixture;
+    SettingsStore& store = SettingsStore::instance();
+    if (!store.flush()) state.SkipWithError("flush failed");
+    const std::string path = (fixture.dir / "settings.xml").string();
+    const std::string bytes = eng::readWholeFile(path).value_or(std::string());
+    for (auto _ : state)
+        if (!eng::atomic_file::replaceDurably(path, bytes)) state.SkipWithError("replace failed");
+}
+
 void BM_LongestSaveToSynced(benchmark::State& state) {
     Fixture fixture;
     SettingsStore& store = SettingsStore::instance();
@@ -79,7 +94,10 @@ void BM_LongestSaveToSynced(benchmark::State& state) {
 
 }  // namespace
 
+// First: the store's sync figures count from the start of the program, and the flush loops below would
+// add waits of their own.
+BENCHMARK(BM_LongestSaveToSynced)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GetPresentKey)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAndFlush)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LongestSaveToSynced)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SyncedReplace)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
 
 #include "engine/base/log.h"
 #include "engine/services/file_utils.h"
@@ -155,7 +156,8 @@ void Configuration::loadAtStart(const std::string& explicitFile, const std::stri
     std::string local = dataDir;
     if (!local.empty() && local.back() != '/') local += '/';
     local += kFileName;
-    if (eng::FileUtils::instance().readLocalFile(local)) loadFile(local);
+    if (::access(local.c_str(), F_OK) == 0 && !loadFile(local))
+        report(local + ": cannot be read; using the shipped values");
 }
 
 bool Configuration::loadFile(const std::string& path) {

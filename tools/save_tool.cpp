@@ -220,6 +220,11 @@ int runSaveTool(int argc, char** argv) {
                       << " on " << dataDir << "; nothing was changed (quit it and try again)\n";
             return kWriteFailed;
         }
+        if (!store.lockError().empty()) {
+            std::cerr << "heartline save: cannot lock " << dataDir << ": " << store.lockError()
+                      << "; nothing was changed\n";
+            return kWriteFailed;
+        }
         save(r.words[1], r.type, text, !r.plain);
         if (!store.flush()) {
             std::cerr << "heartline save: cannot write " << store.path() << '\n';

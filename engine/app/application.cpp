@@ -10,6 +10,7 @@
 #include "engine/driver/script_driver.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/http_client.h"
@@ -108,6 +109,8 @@ bool Application::setUp() {
     if (!options_.headless && handedToRunningGame()) return false;
     SettingsStore::instance().open(files.writablePath() + std::string(SettingsStore::kDefaultFileName));
     if (!ownsDataFolder()) return false;
+    // The game time of a run killed while recording it; the store has done the same for the save.
+    atomic_file::removeLeftovers(gameTimePath());
     delegate_.initContextAttributes();
     Size frame = options_.frame.value_or(defaultFrame(options_.headless));
     backend_ = options_.headless ? createHeadlessBackend(frame) : createWindowBackend(frame, windowTitle_);
@@ -133,8 +136,19 @@ bool Application::handedToRunningGame() {
 }
 
 bool Application::ownsDataFolder() {
-    const std::string holder = SettingsStore::instance().lockHolder();
+    const SettingsStore& store = SettingsStore::instance();
+    const std::string holder = store.lockHolder();
     const std::string folder = FileUtils::instance().writablePath();
+    if (!store.lockError().empty()) {
+        // No lock, no writing: a game that cannot lock its folder would lose everything played.
+        exitCode_ = 2;
+        std::fprintf(stderr, "%s: %s; not starting the game on %s\n", programName_.c_str(), store.lockError().c_str(),
+                     folder.c_str());
+        if (!options_.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windowTitle_.c_str(),
+                                     ("The game cannot lock its data folder:\n" + store.lockError()).c_str(), nullptr);
+        return false;
+    }
     if (holder.empty()) {
         // Headless runs are scripts and tools: nobody brings them to the front.
         if (!options_.headless) channel_.listen(folder);
@@ -212,7 +226,7 @@ int Application::run() {
     Director::instance().reset();
     Director::instance().setRenderer(nullptr);
     SettingsStore::instance().syncToDisk();  // quitting leaves the last saves on the disk
-    game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
+    rememberGameTime();
     backend_.reset();
     current_ = nullptr;
     return exitCode_;
@@ -266,7 +280,13 @@ void Application::enterBackground() {
     Director::instance().getEventDispatcher()->cancelAllTouches();
     delegate_.applicationDidEnterBackground();
     SettingsStore::instance().syncToDisk();
-    game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
+    rememberGameTime();
+}
+
+// Only the data folder's writer records anything in it: a second game on the same folder reads only.
+void Application::rememberGameTime() const {
+    if (SettingsStore::instance().holdsLock())
+        game_time_record::remember(gameTimePath(), options_, Clock::instance().now());
 }
 
 void Application::enterForeground() {

@@ -121,6 +121,7 @@ private:
     void answer(const InstanceRequest& request);
     // The sped-up game clock's record, beside the settings file.
     std::string gameTimePath() const;
+    void rememberGameTime() const;
     // Parses the script, now that the program's own commands are known; false on a bad line.
     bool prepareScript();
     void frame(float dt);

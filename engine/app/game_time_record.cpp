@@ -3,10 +3,10 @@
 
 #include "engine/base/log.h"
 #include "engine/services/atomic_file.h"
+#include "engine/services/file_utils.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <unistd.h>
 
 namespace eng::game_time_record {
 
@@ -17,15 +17,19 @@ bool isSpedUp(const Options& options) { return options.timeScale != 1; }
 }  // namespace
 
 std::optional<int64_t> load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    if (::access(path.c_str(), F_OK) != 0) return std::nullopt;  // no sped-up run yet
+    std::string error;
+    std::optional<std::string> text = readWholeFile(path, &error);
+    if (!text) {
+        log::warning("game time: cannot read %s (%s), starting from the real clock", path.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    std::string s = std::move(*text);
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     int64_t epoch = 0;
-    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), epoch);
-    if (error != std::errc() || end != s.data() + s.size() || s.empty() || epoch < 0) {
+    auto [end, parseError] = std::from_chars(s.data(), s.data() + s.size(), epoch);
+    // The range --clock-start takes: a time near the end of int64 would wrap the game clock as it runs.
+    if (parseError != std::errc() || end != s.data() + s.size() || s.empty() || epoch < 0 || epoch > kMaxClockStart) {
         log::warning("game time: %s holds no time, starting from the real clock", path.c_str());
         return std::nullopt;
     }

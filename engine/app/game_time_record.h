@@ -21,7 +21,8 @@ namespace eng::game_time_record {
 
 constexpr const char* kFileName = "game_time.txt";
 
-// The recorded epoch second; none when the file is missing or not a number.
+// The recorded epoch second; none when the file is missing, unreadable, or not a
+// number in the range of --clock-start.
 std::optional<int64_t> load(const std::string& path);
 bool store(const std::string& path, int64_t epoch);
 

@@ -12,12 +12,12 @@
 #include "engine/scene/director.h"
 #include "engine/scene/overlay.h"
 #include "engine/scene/scene.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/settings_store.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -197,10 +197,8 @@ void ScriptDriver::shot(int line, const std::string& file) {
 
 void ScriptDriver::dump(int line, const std::string& file) {
     std::string path = absolute(file);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << dumpScene(Director::instance().getRunningScene(), Overlay::instance().root()) << '\n';
-    out.close();
-    if (!out) fail(line, "cannot write the dump " + path);
+    const std::string text = dumpScene(Director::instance().getRunningScene(), Overlay::instance().root()) + '\n';
+    if (!atomic_file::replace(path, text)) fail(line, "cannot write the dump " + path);
 }
 
 bool ScriptDriver::expect(const ScriptCommand& c) {

@@ -16,7 +16,8 @@ namespace eng {
 
 void captureScreen(std::function<void(bool ok, const std::string& path)> done, const std::string& filename);
 
-// Writes a surface as PNG through a temporary file and a rename, so a reader never sees half a file.
+// Writes a surface as PNG through atomic_file (an exclusive temporary file and a rename): a reader never
+// sees half a file, and a link planted under the temporary name is never followed.
 bool savePng(SDL_Surface* surface, const std::string& path);
 
 }  // namespace eng

@@ -15,12 +15,13 @@ DiskSyncer::~DiskSyncer() {
     syncNow();
 }
 
-void DiskSyncer::changed(const std::string& path) {
+void DiskSyncer::changed(const std::string& path, const std::string& backup) {
     {
         std::lock_guard lock(mutex_);
         if (!pending_) since_ = Clock::now();
         pending_ = true;
         if (path_ != path) path_ = path;
+        if (backup_ != backup) backup_ = backup;
         if (!thread_.joinable() && !stopping_) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
@@ -28,7 +29,7 @@ void DiskSyncer::changed(const std::string& path) {
 
 bool DiskSyncer::takePending(Pending& out) {
     if (!pending_) return false;
-    out = {path_, since_};
+    out = {path_, backup_, since_};
     pending_ = false;
     return true;
 }
@@ -45,7 +46,8 @@ bool DiskSyncer::syncNow() {
 }
 
 bool DiskSyncer::sync(const Pending& pending) {
-    bool ok = atomic_file::syncToDisk(pending.path);
+    bool ok = pending.backup.empty() ? atomic_file::syncToDisk(pending.path)
+                                     : atomic_file::keepBackup(pending.path, pending.backup);
     const Clock::time_point done = Clock::now();
     std::lock_guard lock(mutex_);
     lastSync_ = done;

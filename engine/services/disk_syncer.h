@@ -2,11 +2,14 @@
 // replaced, changed() wakes a writer thread that fsyncs the file and its folder,
 // at most once per interval, so a power cut loses about one interval of saves
 // while the frame never waits for the disk. syncNow() syncs on the calling
-// thread before it returns (going to the background, quitting).
+// thread before it returns (going to the background, quitting). Given a
+// backup, each sync also copies the synced file to it durably, so a power cut
+// that empties the file (its rename committed before its data) leaves the
+// backup of at most one interval ago.
 //
 //   DiskSyncer syncer;                  // one per saved file
 //   atomic_file::replace(path, bytes);
-//   syncer.changed(path);               // returns at once
+//   syncer.changed(path, path + ".bak"); // returns at once
 //   syncer.syncNow();                   // on the way out
 #pragma once
 
@@ -31,7 +34,7 @@ public:
     DiskSyncer& operator=(const DiskSyncer&) = delete;
     ~DiskSyncer();  // syncs what is pending, then stops the thread
 
-    void changed(const std::string& path);
+    void changed(const std::string& path, const std::string& backup = {});
     // Returns once every change so far is on the disk; false when the last sync failed.
     bool syncNow();
     Stats stats() const;
@@ -39,6 +42,7 @@ public:
 private:
     struct Pending {
         std::string path;
+        std::string backup;
         Clock::time_point since;
     };
     void run();
@@ -55,6 +59,7 @@ private:
     bool stopping_ = false;
     bool pending_ = false;
     std::string path_;
+    std::string backup_;
     Clock::time_point since_{};
     Clock::time_point lastSync_{};
     Stats stats_;

@@ -5,11 +5,14 @@
 #include "engine/base/log.h"
 #include "engine/services/atomic_file.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <type_traits>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,14 +40,39 @@ std::string defaultWritablePath(const std::string& folder) {
 template <typename Container>
 std::optional<Container> readWhole(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Container data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return data;
+    std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes) return std::nullopt;
+    if constexpr (std::is_same_v<Container, std::string>)
+        return bytes;
+    else
+        return Container(bytes->begin(), bytes->end());
 }
 
 }  // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
+    auto fail = [error](int code) -> std::optional<std::string> {
+        if (error) *error = std::strerror(code);
+        return std::nullopt;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils files;

@@ -18,6 +18,10 @@
 
 namespace eng {
 
+// The whole of a file, read with read(2): a read error (EIO from a failing
+// disk) gives nothing and, in error, its reason; never an exception.
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error = nullptr);
+
 class FileUtils {
 public:
     static FileUtils& instance();

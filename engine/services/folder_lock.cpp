@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,17 +30,28 @@ std::string readHolder(int fd) {
 bool FolderLock::acquire(const std::string& folder, std::string_view holderName, std::chrono::milliseconds wait) {
     release();
     contended_ = false;
+    error_.clear();
     const std::string path = lockPath(folder);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // O_NONBLOCK: a FIFO planted under the name must not hang the open.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        holder_ = "nobody: " + path + " cannot be opened (" + std::strerror(errno) + ")";
+        error_ = path + " cannot be opened (" + std::strerror(errno) + ")";
+        holder_ = "nobody: " + error_;
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = path + " is not a plain file";
+        holder_ = "nobody: " + error_;
+        ::close(fd);
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
             contended_ = errno == EWOULDBLOCK;
-            holder_ = contended_ ? readHolder(fd) : std::string("nobody: ") + std::strerror(errno);
+            if (!contended_) error_ = path + " cannot be locked (" + std::strerror(errno) + ")";
+            holder_ = contended_ ? readHolder(fd) : "nobody: " + error_;
             ::close(fd);
             return false;
         }

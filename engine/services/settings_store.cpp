@@ -5,12 +5,13 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/services/atomic_file.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/settings_xml.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 
 namespace eng {
@@ -40,52 +41,93 @@ void SettingsStore::open(const std::string& filePath, Access access, std::string
     path_ = filePath;
     access_ = access;
     values_.clear();
+    foreign_.clear();
     dirty_ = false;
     blocked_ = access == Access::ReadOnly;
     damage_.clear();
     lockHolder_.clear();
+    lockError_.clear();
     if (access == Access::Write)
         takeLock(holder);
     else
         lock_.release();
+    // Holding the lock, no other writer's temporary file is in flight: what is there was left by a kill.
+    if (lock_.held()) {
+        atomic_file::removeLeftovers(path_);
+        atomic_file::removeLeftovers(backupPath());
+    }
     load();
 }
 
 void SettingsStore::takeLock(std::string_view holder) {
     const std::string folder = atomic_file::folderOf(path_);
     if (lock_.acquire(folder, holder, lockWait_)) return;
+    // Without the lock a writer cannot know that nobody else is writing: it reads only.
+    blocked_ = true;
     if (!lock_.contended()) {
-        // A folder that cannot hold the lock file cannot hold the save either; flush() will say so.
-        log::warning("SettingsStore: cannot lock %s: %s", folder.c_str(), lock_.holder().c_str());
+        lockError_ = lock_.error();
+        log::error("SettingsStore: cannot lock %s: %s; changes will not be saved", folder.c_str(), lockError_.c_str());
         return;
     }
-    blocked_ = true;
     lockHolder_ = lock_.holder();
     log::error("SettingsStore: %s is in use by %s; changes will not be saved", folder.c_str(), lockHolder_.c_str());
 }
 
-void SettingsStore::load() {
-    if (!pathExists(path_)) return;  // first start
+std::string SettingsStore::backupPath() const { return path_ + std::string(kBackupSuffix); }
+
+// The last synced save, when it reads whole.
+bool SettingsStore::readBackup(settings_xml::Values& values, settings_xml::Foreign& foreign) const {
+    const std::string backup = backupPath();
     struct stat info;
-    std::ifstream in;
-    if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) in.open(path_, std::ios::binary);
-    if (!in.is_open()) {
-        blocked_ = true;
-        damage_.push_back("not a readable file");
-        log::error("SettingsStore: cannot read %s (not a readable file); changes will not be saved", path_.c_str());
-        return;
-    }
-    std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        blocked_ = true;
-        damage_.push_back("cannot be read");
-        log::error("SettingsStore: cannot read %s; changes will not be saved", path_.c_str());
-        return;
+    if (::stat(backup.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::optional<std::string> xml = readWholeFile(backup);
+    if (!xml) return false;
+    settings_xml::Values readValues;
+    settings_xml::Foreign readForeign;
+    if (!settings_xml::read(*xml, readValues, &readForeign).whole()) return false;
+    values = std::move(readValues);
+    foreign = std::move(readForeign);
+    return true;
+}
+
+void SettingsStore::load() {
+    const bool present = pathExists(path_);
+    std::string xml;
+    if (present) {
+        struct stat info;
+        std::string error = "not a readable file";
+        std::optional<std::string> text;
+        if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) text = readWholeFile(path_, &error);
+        if (!text) {
+            blocked_ = true;
+            damage_.push_back("cannot be read (" + error + ")");
+            log::error("SettingsStore: cannot read %s (%s); changes will not be saved", path_.c_str(), error.c_str());
+            return;
+        }
+        xml = std::move(*text);
     }
     settings_xml::Values loaded;
-    settings_xml::ReadProblems problems = settings_xml::read(xml, loaded);
-    if (!problems.fatal.empty()) {
+    settings_xml::Foreign foreign;
+    settings_xml::ReadProblems problems;
+    if (present) problems = settings_xml::read(xml, loaded, &foreign);
+    if (!present || !problems.fatal.empty()) {
+        // A power cut can leave the name on an empty or torn file (its rename on the disk before its data);
+        // the backup is the last save that was synced.
+        const std::string what = present ? "does not parse (" + problems.fatal + ")" : "is missing";
+        if (readBackup(loaded, foreign)) {
+            damage_.push_back("the file " + what + "; the backup " + backupPath() + " was read instead");
+            log::error("SettingsStore: %s %s; restoring the last synced save from %s", path_.c_str(), what.c_str(),
+                       backupPath().c_str());
+            values_ = std::move(loaded);
+            foreign_ = std::move(foreign);
+            if (!lock_.held() || (present && !setAside(problems.fatal))) return;
+            dirty_ = true;
+            flush();
+            return;
+        }
+        if (!present) return;  // first start
         loaded.clear();
+        foreign.clear();
         damage_.push_back(problems.fatal);
     }
     for (const std::string& dropped : problems.dropped) {
@@ -93,11 +135,13 @@ void SettingsStore::load() {
         log::error("SettingsStore: an entry of %s does not parse (%s); dropped", path_.c_str(), dropped.c_str());
     }
     values_ = std::move(loaded);
-    if (problems.whole() || access_ == Access::ReadOnly) return;
+    foreign_ = std::move(foreign);
+    // Only the lock's holder may rename or write: a refused writer reads only.
+    if (problems.whole() || !lock_.held()) return;
     if (!setAside(problems.fatal.empty() ? "entries dropped" : problems.fatal)) return;
     // The entries that did read go back under the file's name at once, so the set-aside copy stays the only
     // difference and a crash now still finds them.
-    if (!values_.empty()) {
+    if (!values_.empty() || !foreign_.empty()) {
         dirty_ = true;
         flush();
     }
@@ -125,6 +169,7 @@ const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
 }
 
 void SettingsStore::set(std::string_view key, Value value) {
+    if (auto other = foreign_.find(key); other != foreign_.end()) foreign_.erase(other);
     auto it = values_.find(key);
     if (it == values_.end())
         values_.emplace(std::string(key), std::move(value));
@@ -150,13 +195,32 @@ std::string SettingsStore::getString(std::string_view key, std::string_view defa
 
 void SettingsStore::setBool(std::string_view key, bool value) { set(key, value); }
 void SettingsStore::setInt(std::string_view key, int value) { set(key, value); }
-void SettingsStore::setFloat(std::string_view key, float value) { set(key, value); }
-void SettingsStore::setDouble(std::string_view key, double value) { set(key, value); }
+// The file cannot hold nan or inf (the next start would drop them as damage): such a value is refused.
+void SettingsStore::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        log::error("SettingsStore: not saving %g as \"%.*s\": not a finite number", static_cast<double>(value),
+                   static_cast<int>(key.size()), key.data());
+        return;
+    }
+    set(key, value);
+}
+void SettingsStore::setDouble(std::string_view key, double value) {
+    if (!std::isfinite(value)) {
+        log::error("SettingsStore: not saving %g as \"%.*s\": not a finite number", value,
+                   static_cast<int>(key.size()), key.data());
+        return;
+    }
+    set(key, value);
+}
 void SettingsStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
 
 bool SettingsStore::has(std::string_view key) const { return find(key) != nullptr; }
 
 void SettingsStore::remove(std::string_view key) {
+    if (auto other = foreign_.find(key); other != foreign_.end()) {
+        foreign_.erase(other);
+        dirty_ = true;
+    }
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
@@ -165,6 +229,7 @@ void SettingsStore::remove(std::string_view key) {
 
 void SettingsStore::clear() {
     values_.clear();
+    foreign_.clear();
     dirty_ = true;
 }
 
@@ -185,13 +250,15 @@ bool SettingsStore::flush() {
             log::error("SettingsStore: %s was opened read-only", path_.c_str());
         else if (!lockHolder_.empty())
             log::error("SettingsStore: not saving %s, which is in use by %s", path_.c_str(), lockHolder_.c_str());
+        else if (!lockError_.empty())
+            log::error("SettingsStore: not saving %s: %s", path_.c_str(), lockError_.c_str());
         else
             log::error("SettingsStore: not saving over %s, which could not be read", path_.c_str());
         return false;
     }
-    if (!atomic_file::replace(path_, settings_xml::write(values_))) return false;
+    if (!atomic_file::replace(path_, settings_xml::write(values_, foreign_))) return false;
     dirty_ = false;
-    syncer_.changed(path_);
+    syncer_.changed(path_, backupPath());
     return true;
 }
 

@@ -3,17 +3,27 @@
 // (<map> with <boolean>, <int>, <float>, <double>, <string> entries).
 //
 // flush() replaces the file atomically, so a process killed at any instant
-// leaves the old or the new file, complete; a writer thread then fsyncs it and
-// its folder at most once a second. syncToDisk() syncs before it returns
-// (going to the background, quitting).
+// leaves the old or the new file, complete; the frame never waits for the
+// disk. A writer thread then, at most once a second, fsyncs the file and its
+// folder and copies it durably to "<file>.bak". A power cut on a filesystem
+// that commits a rename before its data can leave the file empty or torn; the
+// next open then restores the backup, so a cut loses about a second of saves
+// and never the save. syncToDisk() syncs before it returns (going to the
+// background, quitting).
 //
 // Opened for writing, the store holds its folder's lock (see folder_lock.h)
-// until it is opened again or the process ends; when another writer has it,
-// the store waits lockWait and then stays unsaved (writeBlocked(), lockHolder()).
-// A damaged file is renamed aside and logged: the entries that parse are kept
+// until it is opened again or the process ends, and removes the temporary
+// files a killed save left. When another writer has the lock, or the lock file
+// cannot be opened, the store waits lockWait, then reads only and stays
+// unsaved (writeBlocked(), lockHolder(), lockError()).
+// A file that is missing, empty or not XML, beside a backup that reads whole,
+// is restored from the backup (the damaged file is renamed aside). Otherwise a
+// damaged file is renamed aside and logged: the entries that parse are kept
 // (each dropped one is logged) and written back by the next flush; a file that
-// is not XML at all leaves the store empty. Opened read-only, the store never
-// renames, locks or writes anything: damage() lists what it could not read.
+// is not XML at all leaves the store empty. Entries of types the store does not
+// use (<long>, <set>) are kept byte for byte. Only the lock's holder renames or
+// writes: opened read-only or refused the lock, the store touches nothing and
+// damage() lists what it could not read.
 //
 //   auto& store = eng::SettingsStore::instance();
 //   store.open(eng::FileUtils::instance().writablePath() + "settings.xml");
@@ -44,6 +54,8 @@ public:
 
     // The file the application opens in its writable folder.
     static constexpr std::string_view kDefaultFileName = "settings.xml";
+    // Beside the file: its last synced version.
+    static constexpr std::string_view kBackupSuffix = ".bak";
 
     static SettingsStore& instance();
 
@@ -56,8 +68,12 @@ public:
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     // Set when nothing will be written: read-only, locked by another writer, or a file that could not be read.
     bool writeBlocked() const { return blocked_; }
+    // Whether this process is the data folder's writer (opened for writing and given the lock).
+    bool holdsLock() const { return lock_.held(); }
     // Who holds the folder's lock when this store could not take it; empty otherwise.
     const std::string& lockHolder() const { return lockHolder_; }
+    // Why the folder's lock could not be taken when nobody holds it (the lock file cannot be opened); empty otherwise.
+    const std::string& lockError() const { return lockError_; }
     // What could not be read from the file: empty when it was whole.
     const std::vector<std::string>& damage() const { return damage_; }
     DiskSyncer::Stats syncStats() const { return syncer_.stats(); }
@@ -69,7 +85,8 @@ public:
     double getDouble(std::string_view key, double defaultValue = 0) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
 
-    // Setters change memory only; flush() writes the file.
+    // Setters change memory only; flush() writes the file. A float or double that is nan or inf is refused
+    // (logged, the key left as it was).
     void setBool(std::string_view key, bool value);
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
@@ -89,12 +106,17 @@ private:
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);
     void load();
+    bool readBackup(std::map<std::string, Value, std::less<>>& values,
+                    std::map<std::string, std::string, std::less<>>& foreign) const;
+    std::string backupPath() const;
     void takeLock(std::string_view holder);
     bool setAside(const std::string& reason);
 
     std::string path_;
     Access access_ = Access::Write;
     std::map<std::string, Value, std::less<>> values_;
+    // Entries of the types the store does not use, as the file held them (see settings_xml.h).
+    std::map<std::string, std::string, std::less<>> foreign_;
     bool dirty_ = false;
     // Set when the file on disk could not be read or set aside, or another writer has the folder:
     // flushing would destroy what is on disk.
@@ -102,6 +124,7 @@ private:
     std::vector<std::string> damage_;
     std::chrono::milliseconds lockWait_{2000};
     std::string lockHolder_;
+    std::string lockError_;
     FolderLock lock_;
     DiskSyncer syncer_;
 };

@@ -2,13 +2,14 @@
 // read with pugixml (see settings_xml.h for the format and the escapes).
 #include "engine/services/settings_xml.h"
 
-#include "engine/base/log.h"
 #include "engine/base/utf8.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <pugixml.hpp>
+#include <type_traits>
 
 namespace eng::settings_xml {
 namespace {
@@ -79,7 +80,52 @@ template <typename Number>
 bool parseNumber(const char* text, Number& value) {
     const char* end = text + std::char_traits<char>::length(text);
     auto result = std::from_chars(text, end, value);
-    return result.ec == std::errc() && result.ptr == end && result.ptr != text;
+    if (result.ec != std::errc() || result.ptr != end || result.ptr == text) return false;
+    if constexpr (std::is_floating_point_v<Number>) return std::isfinite(value);
+    return true;
+}
+
+// Where the element starting at xml[start] ('<') ends, one past its last '>'; npos when it does not.
+// The document has parsed, so only what can hide a '<' or '>' needs skipping.
+size_t elementEnd(std::string_view xml, size_t start) {
+    int depth = 0;
+    size_t pos = start;
+    // The closing is looked for after the opening: "<!-->" opens a comment, it does not close one.
+    auto skipPast = [&](std::string_view closing, size_t openingSize) {
+        const size_t at = xml.find(closing, pos + openingSize);
+        pos = at == std::string_view::npos ? at : at + closing.size();
+    };
+    while (pos != std::string_view::npos && (pos = xml.find('<', pos)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(pos);
+        if (rest.starts_with("<!--")) {
+            skipPast("-->", 4);
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>", 9);
+        } else if (rest.starts_with("<?")) {
+            skipPast("?>", 2);
+        } else if (rest.starts_with("</")) {
+            skipPast(">", 2);
+            if (--depth == 0) return pos;
+        } else {
+            char quote = 0;
+            size_t at = pos + 1;
+            for (; at < xml.size(); ++at) {
+                const char c = xml[at];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (at >= xml.size()) return std::string_view::npos;
+            pos = at + 1;
+            if (xml[at - 1] != '/') ++depth;
+            else if (depth == 0) return pos;
+        }
+    }
+    return std::string_view::npos;
 }
 
 struct EntryWriter {
@@ -151,14 +197,27 @@ std::optional<std::string> decodeReferences(std::string_view text) {
     return out;
 }
 
-// One entry into values; an empty result, else what is wrong with it.
-std::string readEntry(pugi::xml_node node, Values& values) {
+// One entry into values (or foreign); an empty result, else what is wrong with it.
+std::string readEntry(std::string_view xml, pugi::xml_node node, Values& values, Foreign* foreign) {
     const std::string_view type = node.name();
     pugi::xml_attribute name = node.attribute("name");
     if (!name) return "<" + std::string(type) + "> without a name";
     std::optional<std::string> decodedName = decodeReferences(name.value());
     if (!decodedName) return "<" + std::string(type) + "> with an unreadable name \"" + name.value() + "\"";
     std::string key = unescape(*decodedName);
+    const bool known = type == "string" || type == "boolean" || type == "int" || type == "float" || type == "double";
+    if (!known) {
+        // offset_debug is where the element's name starts, just after its '<'.
+        const ptrdiff_t nameAt = node.offset_debug();
+        const size_t start = nameAt > 0 ? static_cast<size_t>(nameAt) - 1 : std::string_view::npos;
+        const bool found = start < xml.size() && xml[start] == '<' && xml.substr(start + 1).starts_with(type);
+        const size_t end = found ? elementEnd(xml, start) : std::string_view::npos;
+        if (end == std::string_view::npos) return "<" + std::string(type) + "> \"" + key + "\" cannot be kept";
+        values.erase(key);
+        if (foreign) (*foreign)[key] = std::string(xml.substr(start, end - start));
+        return {};
+    }
+    if (foreign) foreign->erase(key);
     if (type == "string") {
         std::string text;
         for (pugi::xml_node child : node.children()) {
@@ -188,13 +247,9 @@ std::string readEntry(pugi::xml_node node, Values& values) {
     } else if (type == "float") {
         float value = 0;
         if ((ok = parseNumber(text, value))) values[key] = value;
-    } else if (type == "double") {
+    } else {
         double value = 0;
         if ((ok = parseNumber(text, value))) values[key] = value;
-    } else {
-        // Other shared-preferences types (<long>, <set>, <null>) are never written here.
-        log::warning("SettingsStore: skipping <%s> entry \"%s\"", node.name(), key.c_str());
-        return {};
     }
     if (!ok) return "<" + std::string(type) + "> \"" + key + "\" has the value \"" + text + "\"";
     return {};
@@ -227,19 +282,31 @@ std::string unescape(std::string_view text) {
     return out;
 }
 
-std::string write(const Values& values) {
+std::string write(const Values& values, const Foreign& foreign) {
     std::string out;
     out.reserve(64 * values.size() + 128);
     out += "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n";
-    if (values.empty()) return out += "<map />\n";
+    if (values.empty() && foreign.empty()) return out += "<map />\n";
     out += "<map>\n";
     EntryWriter entry{out};
-    for (const auto& item : values) std::visit([&](const auto& v) { entry(item.first, v); }, item.second);
+    auto other = foreign.begin();
+    auto writeForeignBefore = [&](const std::string* key) {
+        for (; other != foreign.end() && (!key || other->first < *key); ++other) {
+            out += "    ";
+            out += other->second;
+            out += '\n';
+        }
+    };
+    for (const auto& item : values) {
+        writeForeignBefore(&item.first);
+        std::visit([&](const auto& v) { entry(item.first, v); }, item.second);
+    }
+    writeForeignBefore(nullptr);
     out += "</map>\n";
     return out;
 }
 
-ReadProblems read(std::string_view xml, Values& values) {
+ReadProblems read(std::string_view xml, Values& values, Foreign* foreign) {
     ReadProblems problems;
     pugi::xml_document document;
     // Whitespace-only string values (a lone pcdata child) must survive; references are decoded here.
@@ -256,7 +323,7 @@ ReadProblems read(std::string_view xml, Values& values) {
     }
     for (pugi::xml_node node : map.children()) {
         if (node.type() != pugi::node_element) continue;
-        if (std::string problem = readEntry(node, values); !problem.empty()) problems.dropped.push_back(problem);
+        if (std::string problem = readEntry(xml, node, values, foreign); !problem.empty()) problems.dropped.push_back(problem);
     }
     return problems;
 }

@@ -18,6 +18,12 @@
 // readable non-ASCII text, is written as it is. Reading undoes exactly these
 // two forms; any other backslash is kept as it stands, so files written by
 // other tools read back unchanged.
+//
+// Entries of the other shared-preferences types (<long>, <set>, <null>, or any
+// element this store does not write) are kept as foreign entries: their text
+// exactly as it stands in the file, written back byte for byte among the
+// others in key order. A <float> or <double> that reads as nan or inf is
+// left out (nothing the game or its tools write holds one).
 #pragma once
 
 #include "engine/services/settings_store.h"
@@ -31,11 +37,13 @@
 namespace eng::settings_xml {
 
 using Values = std::map<std::string, SettingsStore::Value, std::less<>>;
+// Key -> the entry's element as the file holds it, from "<" to its end.
+using Foreign = std::map<std::string, std::string, std::less<>>;
 
 std::string escape(std::string_view bytes);
 std::string unescape(std::string_view text);
 
-std::string write(const Values& values);
+std::string write(const Values& values, const Foreign& foreign = {});
 // What read() found wrong: fatal when the text is not a settings file at all
 // (values is then unspecified), else one line per entry it left out.
 struct ReadProblems {
@@ -47,7 +55,8 @@ struct ReadProblems {
 // Fills values with every entry of the file's text that reads. A string value
 // is all its text, however comments, CDATA sections or processing instructions
 // split it; an entry whose text holds a reference to a character no file can
-// carry (&#0;) is left out rather than cut short.
-ReadProblems read(std::string_view xml, Values& values);
+// carry (&#0;) is left out rather than cut short. Foreign entries go to
+// foreign (dropped without one); a key read twice keeps its last entry.
+ReadProblems read(std::string_view xml, Values& values, Foreign* foreign = nullptr);
 
 }  // namespace eng::settings_xml

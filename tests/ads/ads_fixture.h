@@ -61,6 +61,8 @@ protected:
         eng::Director::instance().reset();
         plugin::PluginAdMob::reset();
         plugin::PluginChartboost::reset();
+        // The store's writer thread may be copying the save to its backup in this folder.
+        eng::SettingsStore::instance().syncToDisk();
         std::filesystem::remove_all(dir_);
     }
 

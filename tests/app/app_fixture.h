@@ -42,6 +42,8 @@ protected:
     }
     void TearDown() override {
         eng::Director::instance().reset();
+        // The store's writer thread may be copying the save to its backup in this folder.
+        eng::SettingsStore::instance().syncToDisk();
         std::filesystem::remove_all(dir);
     }
     eng::SettingsStore& store() { return eng::SettingsStore::instance(); }

@@ -134,4 +134,18 @@ TEST_F(ConfigurationTest, TheNamedFileWinsOverTheDataFoldersAndAMissingOneIsRepo
     EXPECT_TRUE(config.problems().empty());
 }
 
+// Reading /proc/self/mem at offset 0 fails with EIO, as a failing disk does; the read once threw out of the
+// program (exit 134).
+TEST_F(ConfigurationTest, AReadErrorIsReportedAndTheShippedValuesHold) {
+    const std::string local = dir + "/" + std::string(Configuration::kFileName);
+    std::filesystem::create_symlink("/proc/self/mem", local);
+    for (const std::string& named : {std::string("/proc/self/mem"), std::string()}) {
+        SCOPED_TRACE(named.empty() ? "the data folder's file" : "a named file");
+        config.loadAtStart(named, dir);
+        EXPECT_EQ(config.values().storeHost, "play.google.com");
+        ASSERT_EQ(config.problems().size(), 1u);
+        EXPECT_NE(config.problems()[0].find("cannot be read"), std::string::npos) << config.problems()[0];
+    }
+}
+
 }  // namespace

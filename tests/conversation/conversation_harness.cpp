@@ -54,7 +54,11 @@ void ConversationTest::SetUp() {
     firstStart("M");
 }
 
-void ConversationTest::TearDown() { fs::remove_all(dataDir); }
+void ConversationTest::TearDown() {
+    // The store's writer thread may be copying the save to its backup in this folder.
+    eng::SettingsStore::instance().syncToDisk();
+    fs::remove_all(dataDir);
+}
 
 void ConversationTest::firstStart(const std::string& gender) {
     DataManager& data = *DataManager::getInstance();

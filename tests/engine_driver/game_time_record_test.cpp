@@ -65,6 +65,8 @@ TEST_F(GameTimeRecord, WhereARunStarts) {
         {"sped up, the record behind the real clock", "1790000000", spedUp(60), kReal},
         {"sped up, a broken record", "tomorrow", spedUp(60), kReal},
         {"sped up, an empty record", "", spedUp(60), kReal},
+        {"sped up, a record near the end of int64", "9223372036854775000", spedUp(60), kReal},
+        {"sped up, a record past --clock-start's range", "4102444801", spedUp(60), kReal},
         {"ordinary speed ignores the record", "1800050000", spedUp(1), kReal},
         {"--clock-start wins", "1800050000", clockStart, 1700000000},
     };
@@ -73,6 +75,19 @@ TEST_F(GameTimeRecord, WhereARunStarts) {
         if (c.file) write(c.file);
         EXPECT_EQ(game_time_record::startTime(record(), c.options, kReal), c.expected) << c.name;
     }
+}
+
+TEST_F(GameTimeRecord, ARecordThatCannotBeReadIsNoRecord) {
+    // Reading /proc/self/mem at offset 0 fails with EIO, as a failing disk does.
+    std::filesystem::create_symlink("/proc/self/mem", record());
+    EXPECT_EQ(game_time_record::startTime(record(), spedUp(60), 1800000000), 1800000000);
+}
+
+TEST_F(GameTimeRecord, AStartRemovesWhatAKilledRecordingLeft) {
+    const std::filesystem::path leftover = record() + ".tmp-k1LLed";
+    std::ofstream(leftover) << "18000";
+    ASSERT_EQ(run("wait 0.1\n", {}), 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 TEST_F(GameTimeRecord, OnlyASpedUpRunIsRecorded) {

@@ -17,6 +17,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -224,3 +226,25 @@ TEST_F(RenderTest, APictureNameIsResolvedOnceUntilTheSearchPathsChange) {
     files.setSearchPaths(saved);
     TextureCache::instance().removeAllTextures();
 }
+
+namespace {
+
+// The capture once wrote "<name>.tmp<PID>" with fopen, which followed a link planted under that name.
+TEST_F(RenderTest, TheCaptureNeverWritesThroughAPlantedLink) {
+    const std::filesystem::path outside = dir_ / "outside.txt";
+    std::ofstream(outside) << "keep";
+    const std::filesystem::path capture = dir_ / "capscreen.png";
+    std::filesystem::create_symlink(outside, capture.string() + ".tmp" + std::to_string(::getpid()));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(savePng(s, capture.string()));
+    SDL_FreeSurface(s);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    SDL_Surface* back = IMG_Load(capture.string().c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 8);
+    EXPECT_EQ(back->h, 6);
+    SDL_FreeSurface(back);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <unistd.h>
 #include "settings_files.h"
 
@@ -177,6 +178,62 @@ TEST_F(SettingsDamageTest, SyncToDiskAfterFlushesLeavesNothingPending) {
     }
     EXPECT_TRUE(store.syncToDisk());
     EXPECT_GE(store.syncStats().syncs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Entries another writer of the preference format left (an Android build of the game, a tool) survive every save
+// of this one exactly as they stand.
+TEST_F(SettingsDamageTest, EntriesOfOtherTypesAreKeptByteForByte) {
+    const std::string foreign[] = {
+        "<long name=\"installed_at\" value=\"1700000000123\" />",
+        "<set name=\"seen\">\n        <string>a &amp; b</string>\n        <string>c</string>\n    </set>",
+        "<null name='nothing'/>",
+        "<set name=\"odd &gt; one\"><!-- a > comment --><string><![CDATA[</set>]]></string></set>",
+        "<set name=\"c\"><!-->--><string>x</string></set>",  // "<!-->" opens a comment
+    };
+    std::string xml = "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<map>\n";
+    for (const std::string& entry : foreign) xml += "    " + entry + "\n";
+    xml += "    <int name=\"count\" value=\"3\" />\n    <long name=\"replaced\" value=\"9\" />\n</map>\n";
+    writeRaw(file, xml);
+    store.open(file.string());
+    EXPECT_TRUE(store.damage().empty());
+    EXPECT_EQ(store.getInt("count"), 3);
+    store.setInt("count", 4);
+    store.setInt("replaced", 5);  // the game's own value takes the key
+    ASSERT_TRUE(store.flush());
+    const std::string written = readFile(file);
+    for (const std::string& entry : foreign) EXPECT_NE(written.find(entry), std::string::npos) << entry;
+    EXPECT_EQ(written.find("<long name=\"replaced\""), std::string::npos);
+    store.open(file.string());
+    EXPECT_EQ(store.getInt("replaced"), 5);
+    store.remove("seen");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(file).find("name=\"seen\""), std::string::npos);
+    EXPECT_NE(readFile(file).find(foreign[0]), std::string::npos);
+}
+
+TEST_F(SettingsDamageTest, NumbersThatAreNotFiniteAreDroppedAndLogged) {
+    for (const char* entry : {"<float name=\"v\" value=\"nan\" />", "<double name=\"v\" value=\"inf\" />",
+                              "<double name=\"v\" value=\"-infinity\" />", "<float name=\"v\" value=\"1e999\" />"}) {
+        SCOPED_TRACE(entry);
+        writeRaw(file, std::string("<map><int name=\"kept\" value=\"1\" />") + entry + "</map>");
+        eng::log::Capture capture;
+        store.open(file.string());
+        EXPECT_FALSE(store.has("v"));
+        EXPECT_EQ(store.getInt("kept"), 1);
+        EXPECT_TRUE(capture.contains("\"v\""));
+        EXPECT_EQ(store.damage().size(), 1u);
+    }
+    // Nor does the store write one: the next start would drop it.
+    eng::log::Capture capture;
+    store.setDouble("kept", std::numeric_limits<double>::quiet_NaN());
+    store.setFloat("v", -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.getInt("kept"), 1);
+    EXPECT_FALSE(store.has("v"));
+    EXPECT_TRUE(capture.contains("not a finite number"));
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override {
         eng::log::setEchoToStderr(true);
+        // The store's writer thread may be copying the save to its backup in this folder.
+        store.syncToDisk();
         std::filesystem::remove_all(dir);
     }
 

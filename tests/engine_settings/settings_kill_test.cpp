@@ -1,4 +1,5 @@
-// A process killed at any instant while it saves leaves a complete file.
+// A process killed at any instant while it saves leaves a complete file; a
+// power cut after it, which can empty the file, leaves the synced backup.
 #include "engine/base/log.h"
 #include "engine/services/settings_store.h"
 
@@ -48,6 +49,29 @@ int checkComplete(const std::string& path) {
     return generation;
 }
 
+// The generation a fresh process finds on opening the file for writing, as the game does at start. A process of
+// its own: this one stays free of the store's writer thread, which a forked child would not have.
+int generationAtNextStart(const std::string& path) {
+    int answer[2];
+    if (::pipe(answer) != 0) return -2;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        SettingsStore& store = SettingsStore::instance();
+        store.open(path);
+        const int generation = store.getInt("generation", -1);
+        store.syncToDisk();
+        ::_exit(::write(answer[1], &generation, sizeof generation) == sizeof generation ? 0 : 1);
+    }
+    ::close(answer[1]);
+    int generation = -2;
+    if (::read(answer[0], &generation, sizeof generation) != sizeof generation) generation = -2;
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return generation;
+}
+
 TEST(SettingsStoreKill, EveryKillLeavesTheOldOrTheNewFile) {
     const fs::path dir = fs::temp_directory_path() / ("heartline_kill_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -93,6 +117,57 @@ TEST(SettingsStoreKill, EveryKillLeavesTheOldOrTheNewFile) {
     EXPECT_GT(advanced, 100) << "the children hardly ever finished a save; the test proved little";
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos);
+    eng::log::setEchoToStderr(true);
+    fs::remove_all(dir);
+}
+
+// The state a power cut leaves on ext4 mounted noauto_da_alloc when the last rename had not reached the disk: the
+// file's name on an empty file, the backup as last synced. No filesystem here can be cut, so the cut is planted.
+TEST(SettingsStoreKill, AnEmptiedFileAfterAKillRestoresTheSyncedBackup) {
+    const fs::path dir = fs::temp_directory_path() / ("heartline_cut_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "settings.xml").string();
+    const std::string backup = path + ".bak";
+    eng::log::setEchoToStderr(false);
+
+    std::mt19937 random(54321);
+    // Enough saves for the child's writer thread to have synced one now and then.
+    std::uniform_int_distribution<int> savesFirst(3, 12);
+    std::uniform_int_distribution<int> delayMicros(0, 2000);
+    int lastGeneration = -1;
+    int advanced = 0;
+    for (int round = 0; round < 100; ++round) {
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(done[0]);
+            saveForever(path, lastGeneration + 1, done[1]);
+        }
+        ::close(done[1]);
+        char byte;
+        for (int saves = savesFirst(random); saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        ::close(done[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!fs::exists(backup)) continue;  // killed before its first sync
+        const int backedUp = checkComplete(backup);
+        ASSERT_GE(backedUp, 0) << "torn backup in round " << round;
+        ASSERT_GE(backedUp, lastGeneration) << "the backup went back in round " << round;
+        fs::resize_file(path, 0);
+
+        EXPECT_EQ(generationAtNextStart(path), backedUp) << "round " << round;
+        ASSERT_EQ(checkComplete(path), backedUp) << "the restored save is not on disk in round " << round;
+        for (const auto& entry : fs::directory_iterator(dir))
+            ASSERT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        if (backedUp > lastGeneration) ++advanced;
+        lastGeneration = backedUp;
+    }
+    EXPECT_GT(advanced, 30) << "the children hardly ever synced a save; the test proved little";
     eng::log::setEchoToStderr(true);
     fs::remove_all(dir);
 }

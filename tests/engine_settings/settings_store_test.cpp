@@ -162,7 +162,10 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideLoggedAndNeverOverwritten) {
         EXPECT_FALSE(fs::exists(file));
         store.setInt("fresh", 1);
         EXPECT_TRUE(store.flush());
+        // Without a backup: this is the damage no earlier save can make good.
+        EXPECT_TRUE(store.syncToDisk());
         fs::remove(file);
+        fs::remove(file.string() + ".bak");
     }
     // Every bad file is kept, byte for byte, under its own name.
     std::vector<std::string> kept;

@@ -3,6 +3,7 @@
 #include "engine/services/settings_xml.h"
 #include "settings_equal.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,13 +35,13 @@ eng::settings_xml::Values entriesFrom(const uint8_t* data, size_t size) {
                 float f;
                 uint32_t word = static_cast<uint32_t>(bits);
                 std::memcpy(&f, &word, sizeof f);
-                values[key] = f;
+                if (std::isfinite(f)) values[key] = f;  // the store refuses the others
                 break;
             }
             case 3: {
                 double d;
                 std::memcpy(&d, &bits, sizeof d);
-                values[key] = d;
+                if (std::isfinite(d)) values[key] = d;
                 break;
             }
             default: values[key] = value;

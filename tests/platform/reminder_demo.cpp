@@ -84,6 +84,8 @@ int main() {
     });
     lock.unlock();
     eng::log::setSink(nullptr);
+    // The store's writer thread may be copying the save to its backup in this folder.
+    eng::SettingsStore::instance().syncToDisk();
     std::filesystem::remove_all(dir);
     std::printf("reminder_demo: %s\n", all ? "every reminder was delivered" : "reminders missing");
     return all ? 0 : 1;

@@ -36,6 +36,8 @@ protected:
     }
     void TearDown() override {
         NotificationManager::destroyInstance();
+        // The store's writer thread may be copying the save to its backup in this folder.
+        eng::SettingsStore::instance().syncToDisk();
         std::filesystem::remove_all(dir_);
     }
     std::string settingsFile() const { return storage::settingsFilePath(dir_.string()); }

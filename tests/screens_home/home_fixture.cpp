@@ -57,6 +57,8 @@ void HomeTest::SetUp() {
 void HomeTest::TearDown() {
     ProfileLayer::getInstance()->closeProfile();
     eng::Director::instance().reset();
+    // The store's writer thread may be copying the save to its backup in this folder.
+    eng::SettingsStore::instance().syncToDisk();
     std::filesystem::remove_all(dir);
 }
 

@@ -63,6 +63,8 @@ void TalkTest::TearDown() {
     scene = nullptr;
     eng::Director::instance().reset();
     talk.reset();
+    // The store's writer thread may be copying the save to its backup in this folder.
+    eng::SettingsStore::instance().syncToDisk();
     fs::remove_all(dataDir);
 }
 

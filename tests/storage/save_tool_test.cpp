@@ -163,4 +163,49 @@ TEST_F(SaveToolTest, SetWhileTheGameRunsSaysSoAndChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
 
+// A writer refused the lock reads only: a damaged save stays where it is, byte for byte, and nothing is set aside.
+TEST_F(SaveToolTest, SetWithoutTheLockLeavesADamagedSaveAsItIs) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& lockFile, eng::FolderLock& game, const std::string& dir);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the game holds the lock",
+         [](const fs::path&, eng::FolderLock& game, const std::string& dir) {
+             ASSERT_TRUE(game.acquire(dir, "the game", std::chrono::milliseconds(0)));
+         },
+         "the game is running"},
+        {"a folder where the lock file goes",
+         [](const fs::path& lockFile, eng::FolderLock&, const std::string&) { fs::create_directory(lockFile); },
+         "heartline.lock cannot be opened"},
+        {"a link where the lock file goes",
+         [](const fs::path& lockFile, eng::FolderLock&, const std::string&) {
+             fs::create_symlink("/tmp/elsewhere.lock", lockFile);
+         },
+         "heartline.lock cannot be opened"},
+    };
+    const std::string damaged = "<map><int name=\"device_id\" value=\"77\"/><int name=\"bad\" value=\"abc\"/></map>";
+    store().open(settingsPath(), eng::SettingsStore::Access::ReadOnly);  // the fixture's own writer steps aside
+    store().setLockWait(std::chrono::milliseconds(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path lockFile = fs::path(dir) / eng::FolderLock::kFileName;
+        fs::remove_all(lockFile);
+        { std::ofstream(settingsPath()) << damaged; }
+        eng::FolderLock game;
+        c.plant(lockFile, game, dir);
+        Result r = run({"set", "gender", "F"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+        EXPECT_EQ(fileText(), damaged);
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+        fs::remove_all(lockFile);
+    }
+    store().setLockWait(std::chrono::milliseconds(2000));
+}
+
 }  // namespace

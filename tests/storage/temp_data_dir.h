@@ -20,7 +20,11 @@ protected:
         dir = pattern;
         storage::openSettingsStore(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        // The store's writer thread may be copying the save to its backup in this folder.
+        eng::SettingsStore::instance().syncToDisk();
+        std::filesystem::remove_all(dir);
+    }
 
     std::string settingsPath() const { return storage::settingsFilePath(dir); }
     std::string fileText() const {

@@ -26,10 +26,12 @@ struct ProgramRun {
     std::string out;
 };
 
-// The executable itself; standard error is dropped, so that out is standard output alone.
-ProgramRun runProgram(const std::string& args) {
+// The executable itself; out is standard output alone, or standard error alone
+// with errorsOnly (the other stream dropped).
+ProgramRun runProgram(const std::string& args, bool errorsOnly = false) {
     ProgramRun run;
-    const std::string command = HEARTLINE_BINARY_DIR "/heartline " + args + " 2>/dev/null";
+    const std::string command =
+        HEARTLINE_BINARY_DIR "/heartline " + args + (errorsOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer;
@@ -95,6 +97,24 @@ TEST(CommandLine, TheProgramNamesEveryOptionAndCommandAndItsVersion) {
     EXPECT_EQ(wrong.out.find("unknown option"), std::string::npos) << "errors stay on standard error";
 }
 
+// A lock file that cannot be opened (a folder planted in its place): no lock,
+// no game, and the line names the file.
+TEST(CommandLine, AGameThatCannotLockItsFolderDoesNotStart) {
+    const std::filesystem::path dir = freshTestFolder("heartline_unlockable");
+    const std::string script = (dir / "short.script").string();
+    {
+        std::ofstream out(script);
+        out << "wait 1\nquit\n";
+    }
+    const std::string data = (dir / "data").string();
+    std::filesystem::create_directories(std::filesystem::path(data) / "heartline.lock");
+    const ProgramRun run = runProgram("--headless --script " + script + " --data-dir " + data, true);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(data + "/heartline.lock cannot be opened"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data) / "settings.xml")) << "nothing written";
+    std::filesystem::remove_all(dir);
+}
+
 // A game holds the folder: a second one started headless on it does not run,
 // and says so in one line of its own. The holder is this test, in the game's
 // name: a game started only to hold the folder would run its script out.
@@ -109,18 +129,12 @@ TEST(CommandLine, ASecondHeadlessStartOnAFolderInUseStopsWithStatusTwo) {
     std::filesystem::create_directories(data);
     eng::FolderLock game;
     ASSERT_TRUE(game.acquire(data, "the game", std::chrono::milliseconds(0)));
-    const std::string second = std::string(HEARTLINE_BINARY_DIR "/heartline --headless --script ") + script +
-                               " --data-dir " + data + " 2>&1 >/dev/null";
-    FILE* pipe = ::popen(second.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    std::array<char, 4096> buffer;
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) err.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << err;
-    EXPECT_NE(err.find("heartline: the data folder " + data + "/ is in use by the game; not starting a second game on it\n"),
+    const ProgramRun second = runProgram("--headless --script " + script + " --data-dir " + data, true);
+    EXPECT_EQ(second.status, 2) << second.out;
+    EXPECT_NE(second.out.find("heartline: the data folder " + data +
+                              "/ is in use by the game; not starting a second game on it\n"),
               std::string::npos)
-        << err;
+        << second.out;
     std::filesystem::remove_all(dir);
 }
 
