@@ -25,6 +25,35 @@ std::string clockText(int64_t calendarStamp) {
     return hhmm;
 }
 
+int64_t dayOf(int64_t calendarStamp) {
+    constexpr int64_t kFirstDay = 10000101, kLastDay = 99991231;
+    const int64_t day = calendarStamp / 1000000;
+    return day >= kFirstDay && day <= kLastDay ? day : 0;
+}
+
+std::string dayText(int64_t day, const std::tm& today) {
+    std::tm noon = today;
+    noon.tm_hour = 12;  // a day's step never crosses midnight, whatever the clock change
+    noon.tm_min = noon.tm_sec = 0;
+    noon.tm_isdst = -1;
+    auto ymd = [](const std::tm& t) {
+        return static_cast<int64_t>(t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
+    };
+    std::tm yesterday = noon;
+    yesterday.tm_mday -= 1;
+    std::mktime(&yesterday);
+    if (day == ymd(noon)) return "今天";
+    if (day == ymd(yesterday)) return "昨天";
+    const int year = static_cast<int>(day / 10000), month = static_cast<int>(day / 100 % 100),
+              date = static_cast<int>(day % 100);
+    char text[48];
+    if (year == noon.tm_year + 1900)
+        std::snprintf(text, sizeof text, "%d月%d日", month, date);
+    else
+        std::snprintf(text, sizeof text, "%d年%d月%d日", year, month, date);
+    return text;
+}
+
 std::string motionText(int motion) { return std::to_string(motion) + "%"; }
 
 }  // namespace talk

@@ -11,6 +11,7 @@
 #include "engine/actions/animate.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/interval_actions.h"
+#include "engine/base/clock.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
@@ -32,6 +33,11 @@ constexpr float kMailContentHeight = 250;
 constexpr float kTopMargin = 100;
 constexpr float kEndingHeight = 240;
 constexpr float kVideoOfferHeight = 200;
+// A day's line between the rows where the day changes: its room, and where it
+// sits over the row it comes before.
+constexpr float kDateLineHeight = 60;
+constexpr float kDateLineAbove = 94;
+const eng::Color4B kDateLineColour{255, 255, 255, 230};
 constexpr float kViewBottom = 185;
 constexpr float kBubbleFontSize = 27;
 constexpr float kSmallFontSize = 18;
@@ -156,7 +162,25 @@ private:
         add(text);
     }
 
+    // Where the day changes between two rows, the new day's line makes room for
+    // itself above the row: times alone read 23:50 then 00:10 as going back.
+    void dateLine(int r, int64_t stamp) {
+        const int64_t day = talk::dayOf(stamp);
+        if (day == 0) return;
+        if (lastDay_ != 0 && day != lastDay_) {
+            extra_ += kDateLineHeight;
+            eng::Label* line =
+                nodes::label(talk::dayText(day, eng::Clock::instance().localTime()), fonts::kRegular, kSmallFontSize);
+            line->setTextColor(kDateLineColour);
+            line->setAnchorPoint({0.5f, 0.5f});
+            line->setPosition(centre_.x, y(r) + kDateLineAbove);
+            add(line);
+        }
+        lastDay_ = day;
+    }
+
     void partnerRow(int r) {
+        dateLine(r, talk_.getQTime(q_));
         SmartButton* icon = partnerIcon(y(r));
         const float iconW = icon->getContentSize().width;
         const std::string message = talk_.getQ(q_);
@@ -188,6 +212,7 @@ private:
             ++skipped_;
             return;
         }
+        dateLine(r, talk_.getATime(q_ - 1));
         const std::string reply = talk_.getA(q_ + 2);
         eng::Label* text = nodes::label(reply, fonts::kRegular, kBubbleFontSize, {340, 157});
         const int lines = text->getStringNumLines();
@@ -369,6 +394,7 @@ private:
     const eng::Vec2 size_, centre_;
     int qn_ = 0, pending_ = 0, rows_ = 0;
     int q_ = 0, skipped_ = 0, bytesPerLine_ = 0;
+    int64_t lastDay_ = 0;  // of the row above
     float innerH_ = 0, extra_ = 0, rowOffsetBase_ = 0;
 };
 
