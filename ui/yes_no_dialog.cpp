@@ -3,6 +3,8 @@
 #include "ui/nodes.h"
 #include "ui/screen_metrics.h"
 
+#include <algorithm>
+
 #include "engine/input/key_code.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
@@ -57,7 +59,11 @@ eng::Node* buildYesNoDialog(eng::Node* parent, const YesNoTexts& texts, YesNoHan
 
     eng::Texture* buttonPicture = eng::TextureCache::instance().addImage(kButton);
     const eng::Size buttonSize = buttonPicture ? buttonPicture->getContentSize() : eng::Size{};
-    const float dx = (panelSize.width / 2 - 10 - buttonSize.width / 2) * s * s;
+    // The buttons' offset is scaled twice; on a screen wider than the panel
+    // that carries them past the panel's sides and the screen's edge, so it
+    // stops where a button meets the panel's margin, scaled once.
+    const float inset = panelSize.width / 2 - 10 - buttonSize.width / 2;
+    const float dx = std::min(inset * s * s, inset * s);
     const float dy = (panelSize.height / 2 - 20 - buttonSize.height / 2) * s;
     const eng::Vec2 centre = panel->getPosition();
     const bool notice = texts.yes.empty();

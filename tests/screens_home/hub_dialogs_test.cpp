@@ -49,9 +49,10 @@ protected:
     }
 };
 
-// A 768 x 1024 tablet: k = 768 / 640 = 1.2; a = 320 - 10 - 150 = 160 is scaled
-// by k twice, b = 160 - 20 - 40 = 100 once.
-TEST_F(HubDialogsTest, DialogButtonsSitAtTheTwiceScaledOffset) {
+// A 768 x 1024 tablet: k = 768 / 640 = 1.2; a = 320 - 10 - 150 = 160 scaled
+// by k twice would put the 360-wide buttons past the screen's edge: it is
+// scaled once, so that they end 12 units inside; b = 160 - 20 - 40 = 100 once.
+TEST_F(HubDialogsTest, DialogButtonsStayInsideTheDialogOnAWideScreen) {
     Game::setScreenMetrics({0, 0}, {768, 1024}, {768, 1024});
     GameScene* hub = runHub(1);
     hub->videoBtnCallback(hub);
@@ -62,8 +63,13 @@ TEST_F(HubDialogsTest, DialogButtonsSitAtTheTwiceScaledOffset) {
     std::vector<eng::Node*> buttons = dialogButtons(*hub);
     ASSERT_EQ(buttons.size(), 2u) << "the offer asks yes or no";
     const eng::Vec2 C(384, 512);
-    EXPECT_EQ(buttons[0]->getPosition(), C - eng::Vec2(160 * 1.2f * 1.2f, 100 * 1.2f));
-    EXPECT_EQ(buttons[1]->getPosition(), C + eng::Vec2(160 * 1.2f * 1.2f, -100 * 1.2f));
+    EXPECT_EQ(buttons[0]->getPosition(), C - eng::Vec2(160 * 1.2f, 100 * 1.2f));
+    EXPECT_EQ(buttons[1]->getPosition(), C + eng::Vec2(160 * 1.2f, -100 * 1.2f));
+    for (eng::Node* button : buttons) {
+        const float half = button->getContentSize().width * button->getScale() / 2;
+        EXPECT_GE(button->getPositionX() - half, 0);
+        EXPECT_LE(button->getPositionX() + half, 768);
+    }
     EXPECT_NE(labelWithText(hub->dialogNode, "现在马上看"), nullptr);
     EXPECT_NE(labelWithText(hub->dialogNode, "不看   "), nullptr);
 }

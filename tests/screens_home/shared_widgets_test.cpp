@@ -114,16 +114,34 @@ TEST_F(SharedWidgetsTest, DialogLayoutWithTwoButtons) {
     EXPECT_EQ(labelWithText(dialog, "消息")->getTextColor(), (eng::Color4B{255, 255, 255, 255}));
 }
 
-// The offset in x is scaled twice: on a 768-wide screen s = 1.2, dx = 160 * 1.44.
-TEST_F(SharedWidgetsTest, DialogButtonOffsetIsScaledTwiceInX) {
-    Game::setScreenMetrics({0, 0}, {768, 1024}, {768, 1024});
-    eng::Node* dialog = buildYesNoDialog(eng::Node::create(), {"", "m", "y", "n"}, [](eng::Ref*, int) {});
-    std::vector<eng::Node*> buttons = nodesShowing(dialog, "other/ynDialogbtn.png");
-    ASSERT_EQ(buttons.size(), 2u);
-    const eng::Vec2 C = Game::SCREEN_CENTER;
-    EXPECT_NEAR(buttons[0]->getPositionX(), C.x - 160 * 1.44f, 1e-3);
-    EXPECT_NEAR(buttons[0]->getPositionY(), C.y - 100 * 1.2f, 1e-3);
-    EXPECT_FLOAT_EQ(buttons[0]->getScale(), 1.2f);
+// The offset in x is scaled twice (s = screen width / 640) where the buttons
+// stay inside the panel; on a wider screen twice would carry them past its
+// side and the screen's edge, so it is scaled once there.
+TEST_F(SharedWidgetsTest, DialogButtonOffsetIsScaledTwiceWhereItFits) {
+    const struct {
+        float width;
+        float dx;
+    } cases[] = {
+        {640, 160},
+        {540, 160 * (540.0f / 640) * (540.0f / 640)},
+        {768, 160 * 1.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Game::setScreenMetrics({0, 0}, {c.width, 1024}, {c.width, 1024});
+        eng::Node* dialog = buildYesNoDialog(eng::Node::create(), {"", "m", "y", "n"}, [](eng::Ref*, int) {});
+        std::vector<eng::Node*> buttons = nodesShowing(dialog, "other/ynDialogbtn.png");
+        ASSERT_EQ(buttons.size(), 2u);
+        const float s = c.width / 640;
+        const eng::Vec2 C = Game::SCREEN_CENTER;
+        EXPECT_NEAR(buttons[0]->getPositionX(), C.x - c.dx, 1e-3);
+        EXPECT_NEAR(buttons[1]->getPositionX(), C.x + c.dx, 1e-3);
+        EXPECT_NEAR(buttons[0]->getPositionY(), C.y - 100 * s, 1e-3);
+        EXPECT_FLOAT_EQ(buttons[0]->getScale(), s);
+        const float half = buttons[0]->getContentSize().width * s / 2;
+        EXPECT_GE(buttons[0]->getPositionX() - half, 0);
+        EXPECT_LE(buttons[1]->getPositionX() + half, c.width);
+    }
 }
 
 TEST_F(SharedWidgetsTest, NoticeHasOneCentredButton) {
