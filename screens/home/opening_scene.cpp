@@ -4,6 +4,7 @@
 #include "ads/ads_manager.h"
 #include "app/game.h"
 #include "conversation/content_library.h"
+#include "engine/base/utf8.h"
 #include "engine/input/key_code.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr float kBackdropHeight = 1136;
 constexpr float kSlideSeconds = 0.15f;
 constexpr eng::Color4B kRed{255, 0, 0, 255};
+constexpr eng::Color4B kCountGray{150, 150, 150, 255};
 
 constexpr const char* kPlaceholder = "请输入你的名字。                           ";
 constexpr const char* kFemaleCaption = "女性";
@@ -123,11 +125,23 @@ void OpeningScene::setupOpeningNode() {
     note->setDimensions(frameSize.width - 50, 60);
     messageLabel = nodes::label(container, "", 20, kRed, {0.5f, 0},
                                 nameBox->getPosition() + eng::Vec2(0, boxSize.height / 2 + 10), zorder::kTabBackground);
+    nameCount = nodes::label(container, "", 18, kCountGray, {1, 0.5f},
+                             nameBox->getPosition() + eng::Vec2(boxSize.width / 2 - 16, 0), zorder::kListText);
+}
+
+void OpeningScene::editBoxTextChanged(eng::ui::EditBox*, const std::string&) { showNameCount(); }
+
+void OpeningScene::showNameCount() {
+    const int typed = static_cast<int>(eng::utf8::length(nameBox->getText()));
+    nameCount->setString(typed > 0 ? std::to_string(typed) + "/" + std::to_string(kNameLength) : "");
+    nameCount->setTextColor(typed >= kNameLength ? kRed : kCountGray);
 }
 
 void OpeningScene::genderCallback(eng::Ref*, const std::string& gender) {
     const bool female = gender == "F";
     selectedGender = female ? 0 : 1;
+    // The question asked for a gender: it is answered now.
+    if (messageLabel->getString() == kChooseGender) messageLabel->setString("");
     femaleMarker->setTexture(female ? kFemaleOn : kFemaleOff);
     maleMarker->setTexture(female ? kMaleOff : kMaleOn);
 }

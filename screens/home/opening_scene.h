@@ -38,6 +38,9 @@ public:
     void saveNotiData();
 
     void editBoxReturn(eng::ui::EditBox* box) override;
+    void editBoxTextChanged(eng::ui::EditBox* box, const std::string& text) override;
+    // "n/8" in the name box's corner while it holds text, red at the limit.
+    void showNameCount();
     const char* typeName() const override { return "OpeningScene"; }
 
     AdsManager* adsManager = nullptr;
@@ -46,6 +49,7 @@ public:
     eng::Sprite* femaleMarker = nullptr;
     eng::Sprite* maleMarker = nullptr;
     eng::Label* messageLabel = nullptr;
+    eng::Label* nameCount = nullptr;
     int selectedGender = -1;  // -1 none, 0 "F", 1 "M"
     std::string playerName;
 };
