@@ -569,8 +569,10 @@ def portrait(doc, pic, ctx):
     lift = doc.shadow(blur=14, dy=8, opacity=0.30, tint=deep)
     doc.add(f'<g filter="{lift}">{bust(person, ctx.heads.svg(person), 14, 300, 740)}</g>')
     if gift:
-        _gift_box(doc, w / 2 + 170, 1190, person)
-        for x, y, r in ((90, 330, 26), (690, 330, 20), (640, 200, 14), (110, 700, 16), (700, 760, 24), (80, 1000, 18)):
+        # Top right, beside the name: the lower part of the picture lies
+        # under the album's story band.
+        _gift_box(doc, w - 200, 330, person)
+        for x, y, r in ((90, 330, 26), (700, 540, 20), (430, 250, 14), (110, 700, 16), (700, 760, 24), (80, 1000, 18)):
             doc.add(f'<path d="{sparkle_path(x, y, r)}" fill="#FFE08A"/>')
         doc.add(rrect(24, 24, w - 48, h - 48, 36, 'fill="none" stroke="#FFE08A" stroke-opacity="0.8" stroke-width="3"'))
     else:
