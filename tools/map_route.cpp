@@ -5,7 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "conversation/content_library.h"
 #include "conversation/conversation_context.h"
+#include "conversation/lock_release.h"
 #include "conversation/message_manager.h"
 #include "storage/saved_keys.h"
 
@@ -62,4 +64,21 @@ std::vector<AffectionRange> affectionRanges(const ScriptContent& script, const A
         running = std::move(next);
     }
     return ranges;
+}
+
+int lockReleaseAfterQuestion(std::string_view list, const LockContent& lock) {
+    const ScriptContent& partner = ContentLibrary::instance().script(list, lock.unlockName);
+    const int number = lockReleaseQuestionNumber(lock.unlockQ, static_cast<int>(partner.questions.size()));
+    return number <= 0 ? -1 : number - 1;
+}
+
+std::string lockReleaseLabel(std::string_view list, const LockContent& lock) {
+    const int after = lockReleaseAfterQuestion(list, lock);
+    const std::string who = "partner " + std::to_string(lock.unlockName) + " " +
+                            ContentLibrary::instance().character(list, lock.unlockName).fullName;
+    if (after < 0) return "released at once, whatever " + who + " has reached";
+    const std::string q = "Q" + std::to_string(after);
+    const ScriptContent& partner = ContentLibrary::instance().script(list, lock.unlockName);
+    if (!takesReplies(partner, after)) return "released as soon as " + who + " sends " + q + " (it takes no reply)";
+    return "released right after " + who + " answers " + q;
 }

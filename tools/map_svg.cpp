@@ -186,10 +186,7 @@ private:
 
     float lock(float y) {
         const LockContent& l = *script_.lock;
-        const std::string who = ContentLibrary::instance().character(list_, l.unlockName).fullName;
-        const std::string target = l.unlockQ < 0 ? "the end of the route" : "message " + std::to_string(l.unlockQ);
-        return note("lock", "#eeeef8", "#6a5acd", y, "lock: waits here",
-                    "released when partner " + std::to_string(l.unlockName) + " " + who + " reaches " + target);
+        return note("lock", "#eeeef8", "#6a5acd", y, "lock: waits here", lockReleaseLabel(list_, l));
     }
 
     float mail(const MailContent& m, float y) {
@@ -298,8 +295,9 @@ std::string routeMapSvg(std::string_view list, int partner, const AffectionRule&
     return document(svg, kColumnWidth + 2 * kMargin, anchors.bottom + kMargin);
 }
 
-// The arrow runs from the message the releasing partner must reach to the
-// waiting partner's lock.
+// The arrow runs from the releasing partner's message after which the engine
+// releases the lock (its replies, or its title for an immediate release) to
+// the waiting partner's lock.
 std::string listSheetSvg(std::string_view list, const AffectionRule& rule) {
     fonts::registerFonts();
     Svg svg;
@@ -316,17 +314,16 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule) {
         const int from = s.lock->unlockName;
         if (from < 0 || from >= ContentLibrary::kPartners || anchors[from].questionTop.empty()) continue;
         const std::vector<float>& tops = anchors[from].questionTop;
-        const int target = s.lock->unlockQ < 0 ? static_cast<int>(tops.size()) - 1
-                                               : std::clamp(s.lock->unlockQ - 1, 0, static_cast<int>(tops.size()) - 1);
+        const int after = std::min(lockReleaseAfterQuestion(list, *s.lock), static_cast<int>(tops.size()) - 1);
         const float fromLeft = kMargin + from * (kColumnWidth + kColumnGap);
         const float toLeft = kMargin + i * (kColumnWidth + kColumnGap);
         const bool rightward = toLeft > fromLeft;
         const float x1 = rightward ? fromLeft + kColumnWidth : fromLeft;
         const float x2 = rightward ? toLeft + 40 : toLeft + kColumnWidth;
-        const float y1 = tops[target] + 20, y2 = anchors[i].lockY + 20;
+        const float y1 = after < 0 ? kMargin + 20 : tops[after] + 20, y2 = anchors[i].lockY + 20;
         const float bend = rightward ? 120 : -120;
-        svg.body += "<path class=\"lock-arrow\" data-from=\"" + std::to_string(from) + "\" data-to=\"" +
-                    std::to_string(i) + "\" d=\"M" + number(x1) + "," + number(y1) + " C" + number(x1 + bend) + "," +
+        svg.body += "<path class=\"lock-arrow\" data-from=\"" + std::to_string(from) + "\" data-after=\"" +
+                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + number(x1) + "," + number(y1) + " C" + number(x1 + bend) + "," +
                     number(y1) + " " + number(x2 - bend) + "," + number(y2) + " " + number(x2) + "," + number(y2) +
                     "\" fill=\"none\" stroke=\"#6a5acd\" stroke-width=\"3\" marker-end=\"url(#arrow)\"/>\n";
     }

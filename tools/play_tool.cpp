@@ -18,6 +18,7 @@
 #include "conversation/content_library.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "tools/map_route.h"
 #include "tools/play_session.h"
 #include "tools/play_through.h"
 
@@ -202,11 +203,8 @@ public:
         } else if (e.event == "lock") {
             const ScriptContent& s = script();
             const LockContent lock = s.lock.value_or(LockContent{});
-            const std::string who =
-                ContentLibrary::instance().character(args_.session.gender, lock.unlockName).shortName;
-            const std::string target =
-                lock.unlockQ < 0 ? "the end of the route" : "message " + std::to_string(lock.unlockQ);
-            line(e.t, std::string(style_.dim()) + "waits until " + who + " reaches " + target + style_.off());
+            line(e.t, std::string(style_.dim()) + "waits: " + lockReleaseLabel(args_.session.gender, lock) +
+                          style_.off());
         } else if (e.event == "unlock") {
             line(e.t, std::string(style_.dim()) + "the wait is over" + style_.off());
         } else if (e.event == "end") {

@@ -6,12 +6,17 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "conversation/content_library.h"
+#include "engine/base/random.h"
 #include "tool_test_support.h"
+#include "tools/conversation_sim.h"
 #include "tools/map_route.h"
 #include "tools/map_svg.h"
 #include "tools/map_tool.h"
@@ -149,3 +154,51 @@ TEST_F(MapTest, APngThroughRsvgConvert) {
 }
 
 }  // namespace
+
+// The lock labels say what the engine does: in a run of the shipped lists,
+// every lock is released in the very second the releasing partner is done
+// with the message its label names, and the sheet's arrow starts there.
+class LockLabelTest : public ToolTest {};
+
+TEST_F(LockLabelTest, EveryLockIsReleasedWhereItsLabelSays) {
+    for (const char* list : {"M", "F"}) {
+        open(list, kShippedContent);
+        eng::Rand48::process().seed(1);
+        SimOptions options;
+        options.gender = list;
+        std::vector<SimEvent> events;
+        ConversationSim(options).run([&events](const SimEvent& e) { events.push_back(e); });
+        pugi::xml_document sheet;
+        ASSERT_TRUE(sheet.load_string(listSheetSvg(list, affectionRuleOfTheEngine()).c_str()));
+        for (int i = 0; i < ContentLibrary::kPartners; ++i) {
+            const ScriptContent& s = ContentLibrary::instance().script(list, i);
+            if (!s.lock) continue;
+            const std::string label = lockReleaseLabel(list, *s.lock);
+            const int after = lockReleaseAfterQuestion(list, *s.lock);
+            std::optional<int64_t> locked, released, done;
+            for (const SimEvent& e : events) {
+                if (e.partner == i && e.event == "lock") locked = e.t;
+                if (e.partner == i && e.event == "unlock") released = e.t;
+                // Done with a message: its answer, or its delivery when it takes no reply.
+                if (e.partner == s.lock->unlockName && e.q == after && !done &&
+                    (e.event == "answer" || (e.event == "question" && e.replies.empty())))
+                    done = e.t;
+            }
+            ASSERT_TRUE(released.has_value()) << list << i << ": " << label;
+            if (after < 0) {
+                EXPECT_NE(label.find("at once"), std::string::npos) << label;
+            } else {
+                ASSERT_TRUE(done.has_value() && locked.has_value()) << list << i << ": " << label;
+                // The hub's next step after that moment, or at once when it was over before the wait began.
+                const int64_t due = std::max(*locked, *done);
+                EXPECT_GE(*released, due) << list << i << ": " << label;
+                EXPECT_LE(*released, due + 1) << list << i << ": " << label;
+                EXPECT_TRUE(label.ends_with("Q" + std::to_string(after)) ||
+                            label.find("Q" + std::to_string(after) + " ") != std::string::npos)
+                    << label;
+            }
+            const std::string arrow = "//path[@class='lock-arrow'][@data-to='" + std::to_string(i) + "']";
+            EXPECT_EQ(sheet.select_node(arrow.c_str()).node().attribute("data-after").as_int(-2), after) << label;
+        }
+    }
+}
