@@ -14,6 +14,7 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
 #include "storage/settings_file.h"
+#include "tools/content_check.h"
 #include "ui/first_start.h"
 
 namespace {
@@ -22,16 +23,6 @@ std::string makeTemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "heartline-tool-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return {};
     return pattern;
-}
-
-// The content copied beside the executable, unless the search paths find it already.
-void findShippedContent() {
-    eng::FileUtils& files = eng::FileUtils::instance();
-    if (files.isFileExist("M/characters.json")) return;
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) files.addSearchPath((exe.parent_path() / "content").string());
-    files.addSearchPath("content");
 }
 
 }  // namespace
@@ -84,10 +75,11 @@ int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSes
         session.temporary = false;
         return 2;
     }
-    if (options.contentDir.empty()) findShippedContent();
-    const std::vector<std::string> problems = loadGameContent(options.contentDir);
-    for (const std::string& p : problems) std::fprintf(stderr, "heartline %s: content: %s\n", tool, p.c_str());
-    if (!problems.empty()) {
+    // Errors only: the warnings are heartline validate's to show.
+    const ContentCheck check = checkContent(options.contentDir);
+    for (const PlacedProblem& p : check.problems)
+        if (!p.problem.warning) std::fprintf(stderr, "heartline %s: %s", tool, placedProblemText(p).c_str());
+    if (check.errors > 0) {
         closeToolSession(session);
         return 1;
     }

@@ -21,12 +21,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: heartline sim --gender M|F [--hours H] [--policy favourable|unfavourable|neutral|random]\n"
-    "                     [--seed N] [--speedup] [--data-dir DIR] [--text]\n";
+    "                     [--seed N] [--speedup] [--data-dir DIR] [--content DIR] [--text]\n";
 
 struct SimArgs {
     std::string gender;
     SimOptions options;
     std::string dataDir;
+    std::string contentDir;  // empty: the shipped content
     bool text = false;
     bool help = false;
 };
@@ -78,6 +79,8 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
             args.options.seed = seed;
         } else if (arg == "--data-dir" && hasValue) {
             args.dataDir = argv[++i];
+        } else if (arg == "--content" && hasValue) {
+            args.contentDir = argv[++i];
         } else {
             return "unknown or incomplete option: " + std::string(arg);
         }
@@ -88,7 +91,7 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
 
 int simulate(const SimArgs& args) {
     ToolSession session;
-    if (int status = openToolSession("sim", {args.gender, args.dataDir, "", "sim"}, session)) {
+    if (int status = openToolSession("sim", {args.gender, args.dataDir, args.contentDir, "sim"}, session)) {
         if (status == 2) std::fputs(kUsage, stderr);  // the data folder given cannot be used
         return status;
     }

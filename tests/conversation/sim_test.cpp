@@ -12,6 +12,7 @@
 #include "engine/services/file_utils.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "tools/content_check.h"
 #include "tools/conversation_sim.h"
 #include "tools/sim_tool.h"
 
@@ -200,7 +201,10 @@ TEST_F(SimTest, WithoutItsContentNothingRuns) {
     reloadFixtureContent();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "") << "no events from an empty script";
-    EXPECT_NE(err.find("heartline sim: content: content/M/characters.json: missing"), std::string::npos) << err;
+    // Named once, under the folder beside the executable where the game looks.
+    const std::string missing = "heartline sim: " + shippedContentRoot() + "/M/characters.json: error: missing\n";
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+    EXPECT_EQ(err.find(missing), err.rfind(missing)) << err;
 }
 
 }  // namespace

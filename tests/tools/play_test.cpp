@@ -155,7 +155,7 @@ TEST_F(PlayTest, RepliesAreNumberedInTheOrderTheChatShows) {
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->replies.size(), 3u);
     const ToolRun run = runTool(runPlayTool, {"--gender", "F", "--partner", "8", "--seed", std::to_string(kSeed),
-                                              "--answers", answersText(played.positions)});
+                                              "--content", kShippedContent, "--answers", answersText(played.positions)});
     ASSERT_EQ(run.status, 0) << run.err;
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(run.out.find(std::to_string(i + 1) + ". " + first->replies[i]), std::string::npos) << run.out;
@@ -202,7 +202,7 @@ TEST_F(PlayTest, BadInput) {
     const ToolRun run =
         runTool(runPlayTool, {"--gender", "M", "--partner", "1", "--content", session_.dataDir + "/none"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("content"), std::string::npos);
+    EXPECT_NE(run.err.find(session_.dataDir + "/none/M/characters.json: error: missing"), std::string::npos) << run.err;
 }
 
 // A folder holding a saved game is never played over.
