@@ -36,6 +36,8 @@ int replyEffect(const AffectionRule& rule, int slot) { return rule(keys::kMotion
 bool takesReplies(const ScriptContent& script, int question) {
     if (question < 0 || question >= static_cast<int>(script.questions.size())) return false;
     if (script.noAnswerQuestion > 0 && question == script.noAnswerQuestion - 1) return false;
+    // The route ends as its last message arrives: that message is never answered.
+    if (question + 1 == static_cast<int>(script.questions.size())) return false;
     return !script.questions[question].answers.empty();
 }
 

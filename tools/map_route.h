@@ -45,5 +45,6 @@ int lockReleaseAfterQuestion(std::string_view list, const LockContent& lock);
 // 周一朵 answers Q8".
 std::string lockReleaseLabel(std::string_view list, const LockContent& lock);
 
-// Whether the question takes replies (the one before a no-answer question takes none).
+// Whether the question takes replies: the one before a no-answer question
+// takes none, and neither does the last, at which the route ends.
 bool takesReplies(const ScriptContent& script, int question);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversation/content_library.h"
@@ -32,22 +33,34 @@ float textWidth(std::string_view text, float size, bool bold) {
     return width;
 }
 
-// The first line of a text, cut with an ellipsis to fit the width.
-std::string fitted(std::string_view text, float size, float width, bool bold = false) {
-    std::string_view firstLine = text.substr(0, text.find('\n'));
-    const bool more = firstLine.size() < text.size();
-    if (!more && textWidth(firstLine, size, bold) <= width) return std::string(firstLine);
-    const float room = width - textWidth("…", size, bold);
-    std::string out;
+// The text broken into lines that fit the width: at its own line breaks, and
+// between characters where a line would run over (the scripts are Chinese,
+// which breaks anywhere).
+std::vector<std::string> wrapped(std::string_view text, float size, float width, bool bold = false) {
+    std::vector<std::string> lines(1);
     float used = 0;
-    for (char32_t c : eng::utf8::decode(firstLine)) {
+    for (char32_t c : eng::utf8::decode(text)) {
+        if (c == '\n') {
+            lines.emplace_back();
+            used = 0;
+            continue;
+        }
         const std::string glyph = eng::utf8::encode(c);
         const float w = textWidth(glyph, size, bold);
-        if (used + w > room) break;
+        // Closing punctuation stays at the end of its line, as Chinese typesetting keeps it.
+        const bool closing = std::u32string_view(U"。，、！？）」』”’…：；》").find(c) != std::u32string_view::npos;
+        if (used + w > width && !lines.back().empty() && !closing) {
+            lines.emplace_back();
+            used = 0;
+        }
+        lines.back() += glyph;
         used += w;
-        out += glyph;
     }
-    return out + "…";
+    return lines;
+}
+
+std::string plural(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string escaped(std::string_view text) {
@@ -124,8 +137,9 @@ public:
                   "list " + std::string(list_) + " · partner " + std::to_string(partner_) + " · " + name, "#222", true);
         y += kTitleSize + 14;
         svg_.text(x_, y + kSmallSize, kSmallSize,
-                  std::to_string(script_.questions.size()) + " messages · " + std::to_string(script_.mails.size()) +
-                      " mails · " + std::to_string(script_.stories.size()) + " story logs · " +
+                  plural(script_.questions.size(), "message", "messages") + " · " +
+                      plural(script_.mails.size(), "mail", "mails") + " · " +
+                      plural(script_.stories.size(), "story log", "story logs") + " · " +
                       (script_.lock ? "a lock" : "no lock"),
                   "#555");
         y += kSmallSize + 10;
@@ -133,6 +147,8 @@ public:
         y += kSmallSize + 20;
 
         const std::vector<AffectionRange> ranges = affectionRanges(script_, rule_);
+        for (size_t q = 0; q < ranges.size() && firstBadEnd_ < 0; ++q)
+            if (ranges[q].canEndBadly) firstBadEnd_ = static_cast<int>(q);
         Anchors anchors;
         for (int q = 0; q < static_cast<int>(script_.questions.size()); ++q) {
             y = before(q, y, anchors);
@@ -174,68 +190,120 @@ private:
         return y;
     }
 
+    // A box beside the messages: a bold head and the full detail, wrapped; the
+    // whole text again as the hover title.
     float note(const char* cls, const char* fill, const char* stroke, float y, const std::string& head,
-               const std::string& detail) {
-        const float h = kPad * 2 + kSmallSize * 2 + 8;
+               const std::vector<std::string>& detail) {
+        const float width = kColumnWidth - 40 - 2 * kPad;
+        std::vector<std::string> lines;
+        std::string all = head;
+        for (const std::string& part : detail) {
+            for (std::string& l : wrapped(part, kSmallSize, width)) lines.push_back(std::move(l));
+            all += "\n" + part;
+        }
+        const float lineH = kSmallSize + 6;
+        const float h = kPad * 2 + kSmallSize + 8 + lineH * static_cast<float>(lines.size());
+        svg_.body += "<g><title>" + escaped(all) + "</title>\n";
         svg_.rect(cls, x_ + 40, y, kColumnWidth - 40, h, fill, stroke);
         svg_.text(x_ + 40 + kPad, y + kPad + kSmallSize, kSmallSize, head, "#222", true);
-        svg_.text(x_ + 40 + kPad, y + kPad + 2 * kSmallSize + 6, kSmallSize,
-                  fitted(detail, kSmallSize, kColumnWidth - 40 - 2 * kPad), "#444");
+        float lineY = y + kPad + kSmallSize + 8;
+        for (const std::string& l : lines) {
+            svg_.text(x_ + 40 + kPad, lineY + kSmallSize, kSmallSize, l, "#444");
+            lineY += lineH;
+        }
+        svg_.body += "</g>\n";
         return y + h + 10;
     }
 
     float lock(float y) {
-        const LockContent& l = *script_.lock;
-        return note("lock", "#eeeef8", "#6a5acd", y, "lock: waits here", lockReleaseLabel(list_, l));
+        return note("lock", "#eeeef8", "#6a5acd", y, "lock: waits here", {lockReleaseLabel(list_, *script_.lock)});
     }
 
     float mail(const MailContent& m, float y) {
         const std::string sender = ContentLibrary::instance().mailSenderName(list_, m);
-        const std::string first = m.exchanges.empty() ? "" : m.exchanges.front().line;
+        std::vector<std::string> lines;
+        for (const MailExchange& x : m.exchanges) {
+            lines.push_back(sender + ": " + x.line);
+            if (!x.reply.empty()) lines.push_back("you: " + x.reply);
+        }
         return note("mail", "#fff6e0", "#d9a640", y,
-                    "mail from " + sender + " · " + std::to_string(m.exchanges.size()) + " exchanges" +
+                    "mail from " + sender + " · " + plural(m.exchanges.size(), "exchange", "exchanges") +
                         (m.endsWithReply ? "" : " · ends with the sender's line"),
-                    first);
+                    lines);
     }
 
     float story(const StoryContent& s, float y) {
-        return note("story", "#f0f0f0", "#999", y, "story log (layout " + std::to_string(s.detail) + ")", s.text);
+        return note("story", "#f0f0f0", "#999", y, "story log (layout " + std::to_string(s.detail) + ")", {s.text});
     }
 
     float question(int q, const AffectionRange& range, float y) {
         const QuestionContent& content = script_.questions[q];
+        const bool last = q + 1 == static_cast<int>(script_.questions.size());
         const bool replies = takesReplies(script_, q);
         const float lineH = kTextSize + 12;
-        const float h = kPad * 2 + lineH * (replies ? 4 : 2);
-        svg_.rect(replies ? "question" : "question no-answer", x_, y, kColumnWidth, h, "#ffffff", "#888");
-        const float textX = x_ + kPad;
-        const std::string label = "Q" + std::to_string(q);
-        svg_.text(textX, y + kPad + kTextSize, kTextSize, label, "#666", true);
         const float labelW = 54;
-        svg_.text(textX + labelW, y + kPad + kTextSize, kTextSize,
-                  fitted(content.text, kTextSize, innerWidth() - labelW));
-        float rowY = y + kPad + lineH;
-        if (!replies) {
-            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, "no reply: the next message follows at once",
-                      "#777");
-        } else {
-            for (int slot : {0, 2, 1}) {
+        const float pillW = 62;
+        const std::vector<std::string> textLines = wrapped(content.text, kTextSize, innerWidth() - labelW);
+        std::vector<std::vector<std::string>> replyLines;
+        for (int slot : {0, 2, 1})
+            replyLines.push_back(wrapped(slot < static_cast<int>(content.answers.size()) ? content.answers[slot] : "",
+                                         kTextSize, innerWidth() - labelW - pillW));
+        size_t rows = textLines.size();
+        if (replies || (last && !content.answers.empty()))
+            for (const auto& r : replyLines) rows += r.size();
+        if (last) rows += 1;                                  // the note that its replies are never sent
+        if (!replies && !last) rows += 1;                     // the no-reply note
+        const float h = std::max(kPad * 2 + lineH * static_cast<float>(rows), kPad * 2 + 3 * kSmallSize + kTextSize + 30);
+
+        std::string title = "Q" + std::to_string(q) + " " + content.text;
+        for (const std::string& a : content.answers) title += "\n· " + a;
+        svg_.body += "<g><title>" + escaped(title) + "</title>\n";
+        svg_.rect(replies ? "question" : last ? "question last" : "question no-answer", x_, y, kColumnWidth, h,
+                  "#ffffff", "#888");
+        const float textX = x_ + kPad;
+        svg_.text(textX, y + kPad + kTextSize, kTextSize, "Q" + std::to_string(q), "#666", true);
+        float rowY = y + kPad;
+        for (const std::string& l : textLines) {
+            svg_.text(textX + labelW, rowY + kTextSize, kTextSize, l);
+            rowY += lineH;
+        }
+        if (replies) {
+            for (size_t k = 0; k < 3; ++k) {
+                const int slot = k == 0 ? 0 : k == 1 ? 2 : 1;
                 const int effect = effects_[slot];
-                const std::string tag = signedNumber(effect);
                 svg_.rect(effectClass(effect, best_), textX + labelW, rowY + 3, 50, kTextSize + 6,
                           effectColour(effect, best_), "none");
-                svg_.text(textX + labelW + 25, rowY + kTextSize + 1, kSmallSize, tag, "#fff", true, "middle");
-                const std::string reply = slot < static_cast<int>(content.answers.size()) ? content.answers[slot] : "";
-                svg_.text(textX + labelW + 62, rowY + kTextSize + 1, kTextSize,
-                          fitted(reply, kTextSize, innerWidth() - labelW - 62));
-                rowY += lineH;
+                svg_.text(textX + labelW + 25, rowY + kTextSize + 1, kSmallSize, signedNumber(effect), "#fff", true,
+                          "middle");
+                for (const std::string& l : replyLines[k]) {
+                    svg_.text(textX + labelW + pillW, rowY + kTextSize + 1, kTextSize, l);
+                    rowY += lineH;
+                }
             }
+        } else if (last) {
+            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, "the route ends here: its replies are never sent",
+                      "#777");
+            rowY += lineH;
+            for (const auto& r : replyLines) {
+                if (content.answers.empty()) break;
+                svg_.rect("reply never-sent", textX + labelW, rowY + 3, 50, kTextSize + 6, "#cccccc", "none");
+                for (const std::string& l : r) {
+                    svg_.text(textX + labelW + pillW, rowY + kTextSize + 1, kTextSize, l, "#999");
+                    rowY += lineH;
+                }
+            }
+        } else {
+            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, "no reply: the next message follows at once",
+                      "#777");
         }
-        rangeColumn(range, y, h);
+        rangeColumn(q, range, y, h);
+        svg_.body += "</g>\n";
         return y + h + 10;
     }
 
-    void rangeColumn(const AffectionRange& range, float y, float h) {
+    // "can end here" is said once, at the first message whose reply can end
+    // the route; from there on every message can.
+    void rangeColumn(int q, const AffectionRange& range, float y, float h) {
         const float x = x_ + kColumnWidth - kRangeWidth;
         svg_.body += "<line x1=\"" + number(x) + "\" y1=\"" + number(y + 6) + "\" x2=\"" + number(x) + "\" y2=\"" +
                      number(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
@@ -245,9 +313,12 @@ private:
         svg_.text(x + kRangeWidth / 2, y + kPad + kSmallSize, kSmallSize, "affection", "#777", false, "middle");
         svg_.text(x + kRangeWidth / 2, y + kPad + kSmallSize + kTextSize + 8, kTextSize + 4, span, "#222", true,
                   "middle");
-        if (range.canEndBadly)
+        if (q == firstBadEnd_) {
             svg_.text(x + kRangeWidth / 2, y + kPad + 2 * kSmallSize + kTextSize + 22, kSmallSize, "can end here",
                       kLossColour, false, "middle");
+            svg_.text(x + kRangeWidth / 2, y + kPad + 3 * kSmallSize + kTextSize + 28, kSmallSize, "and from here on",
+                      kLossColour, false, "middle");
+        }
         svg_.body += "</g>\n";
     }
 
@@ -262,7 +333,15 @@ private:
                   "ordinary ending: below " + std::to_string(kGoodEndingMotion) + " at the last message", "#444");
         svg_.text(x_ + kPad, y + kPad + 3 * kSmallSize + 16, kSmallSize,
                   "bad ending: affection falls to 0 after any reply", kLossColour);
-        return y + h + 10;
+        y += h + 10;
+        // The album's story after a good ending, a box per page, with the player's name as the tools play it.
+        const std::vector<std::string>& pages = ContentLibrary::instance().character(list_, partner_).epilogue;
+        for (size_t p = 0; p < pages.size(); ++p)
+            y = note("epilogue", "#fdf3f7", "#c06090", y,
+                     "epilogue after the good ending · page " + std::to_string(p + 1) + " of " +
+                         std::to_string(pages.size()),
+                     {pages[p]});
+        return y;
     }
 
     Svg& svg_;
@@ -273,6 +352,7 @@ private:
     const ScriptContent& script_;
     int effects_[3] = {};
     int best_ = 0;
+    int firstBadEnd_ = -1;
 };
 
 std::string document(const Svg& svg, float width, float height) {

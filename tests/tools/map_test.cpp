@@ -76,13 +76,41 @@ TEST_F(MapTest, OneBoxPerMessageAndRepliesColouredByTheirEffect) {
          {Case{"reply effect-plus", kGainColour, "+20"}, Case{"reply effect-neutral", kSmallGainColour, "+10"},
           Case{"reply effect-minus", kLossColour, "−30"}}) {
         const auto pills = doc.select_nodes((std::string("//rect[@class='") + c.cls + "']").c_str());
-        EXPECT_EQ(pills.size(), 3u) << c.cls << ": one per message with replies";
+        EXPECT_EQ(pills.size(), 2u) << c.cls << ": one per message that is answered";
         for (const auto& pill : pills) EXPECT_STREQ(pill.node().attribute("fill").value(), c.colour) << c.cls;
-        EXPECT_EQ(count(doc, (std::string("//text[.='") + c.tag + "']").c_str()), 3) << c.tag;
+        EXPECT_EQ(count(doc, (std::string("//text[.='") + c.tag + "']").c_str()), 2) << c.tag;
     }
-    // Only the first line of a message is drawn, marked as cut.
-    EXPECT_EQ(count(doc, "//text[.='今天下雨了。…']"), 1);
-    EXPECT_EQ(count(doc, "//text[contains(.,'第二行不画')]"), 0);
+    // The last message ends the route: its replies are drawn as never sent, with no effect.
+    EXPECT_EQ(count(doc, "//rect[@class='question last']"), 1);
+    EXPECT_EQ(count(doc, "//rect[@class='reply never-sent']"), 3);
+    EXPECT_EQ(count(doc, "//text[.='明天见']"), 1);
+    // Every line of a message and of a mail is drawn, and the whole text is the hover title.
+    EXPECT_EQ(count(doc, "//text[.='今天下雨了。']"), 1);
+    EXPECT_EQ(count(doc, "//text[.='第二行不画。']"), 1);
+    EXPECT_EQ(count(doc, "//text[.='林 小雪: 没事了。']"), 1);
+    EXPECT_EQ(count(doc, "//text[.='you: 在']"), 1) << "a mail's reply";
+    EXPECT_EQ(count(doc, "//title[contains(.,'今天下雨了。\n第二行不画。')]"), 1);
+    // The ending range is said once, plurals are right.
+    EXPECT_EQ(count(doc, "//text[.='can end here']"), 1);
+    EXPECT_EQ(count(doc, "//text[contains(.,'1 story log ')]"), 1);
+    EXPECT_EQ(count(doc, "//text[contains(.,'2 exchanges')]"), 1);
+}
+
+TEST_F(MapTest, LongTextsWrapWithinTheirBoxesAndTheEpilogueFollowsTheEnding) {
+    ScriptContent s = smallScript();
+    s.questions[0].text = std::string(60 * 3, 'x');  // far wider than a box
+    ContentLibrary::instance().setScript(s);
+    CharacterContent partner = ContentLibrary::instance().character("M", 0);
+    partner.epilogue = {"第一页。", "第二页，{name}。"};
+    ContentLibrary::instance().setCharacter("M", partner);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(routeMapSvg("M", 0, rule_).c_str()));
+    EXPECT_GE(count(doc, "//text[starts-with(.,'xxxxxxxx')]"), 2);
+    EXPECT_EQ(count(doc, "//rect[@class='epilogue']"), 2);
+    const pugi::xml_node ending = doc.select_node("//rect[@class='ending']").node();
+    const pugi::xml_node page = doc.select_node("//rect[@class='epilogue']").node();
+    EXPECT_GT(page.attribute("y").as_float(), ending.attribute("y").as_float());
+    EXPECT_EQ(count(doc, "//text[.='第二页，{name}。']"), 1);
 }
 
 TEST_F(MapTest, AffectionRangesFollowTheEngine) {
