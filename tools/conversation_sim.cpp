@@ -229,6 +229,14 @@ bool ConversationSim::stuck(const messageManager& c, int depth) const {
     return !partner || stuck(*partner, depth + 1);
 }
 
+std::optional<SimPolicy> simPolicyNamed(std::string_view name) {
+    if (name == "favourable") return SimPolicy::Favourable;
+    if (name == "unfavourable") return SimPolicy::Unfavourable;
+    if (name == "neutral") return SimPolicy::Neutral;
+    if (name == "random") return SimPolicy::Random;
+    return std::nullopt;
+}
+
 std::string simEventJson(const SimEvent& e, bool withText) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);

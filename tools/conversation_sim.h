@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversation/conversation_context.h"
@@ -107,6 +108,9 @@ private:
     const SimSink* sink_ = nullptr;
     bool playerLeft_ = false;
 };
+
+// The policy of a command line's --policy: favourable, unfavourable, neutral or random.
+std::optional<SimPolicy> simPolicyNamed(std::string_view name);
 
 // One event as a JSON object on one line (texts only with withText).
 std::string simEventJson(const SimEvent& e, bool withText);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,29 @@ bool parseWholeNumber(const char* text, long long& out) {
     char* end = nullptr;
     out = std::strtoll(text, &end, 10);
     return end != text && *end == '\0';
+}
+
+bool parseClockStart(const char* text, int64_t& out) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    char between = 0;
+    int used = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d%c%2d:%2d%n", &year, &month, &day, &between, &hour, &minute, &used) != 6 ||
+        text[used] != '\0' || (between != ' ' && between != 'T'))
+        return false;
+    if (year < 2000 || year > 2099 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        hour < 0 || minute < 0)
+        return false;
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    if (when == static_cast<std::time_t>(-1) || local.tm_mday != day) return false;  // 31 April and the like
+    out = static_cast<int64_t>(when);
+    return true;
 }
 
 bool parseRouteOption(int argc, char** argv, int& i, ToolSessionOptions& session, int& partner, std::string& problem) {
@@ -65,7 +89,7 @@ int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSes
         std::fprintf(stderr, "heartline %s: cannot write into %s\n", tool, session.dataDir.c_str());
         return 2;
     }
-    eng::Clock::instance().useVirtualTime(kToolFirstStartEpoch);
+    eng::Clock::instance().useVirtualTime(options.firstStart);
     eng::FileUtils::instance().setWritablePath(session.dataDir);
     storage::openSettingsStore(session.dataDir);
     // A folder that holds a saved game is somebody's: never play over it.

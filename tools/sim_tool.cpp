@@ -32,14 +32,6 @@ struct SimArgs {
     bool help = false;
 };
 
-std::optional<SimPolicy> policyNamed(std::string_view name) {
-    if (name == "favourable") return SimPolicy::Favourable;
-    if (name == "unfavourable") return SimPolicy::Unfavourable;
-    if (name == "neutral") return SimPolicy::Neutral;
-    if (name == "random") return SimPolicy::Random;
-    return std::nullopt;
-}
-
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
@@ -66,7 +58,7 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
                 return "--hours must be a number above 0, at most " + std::to_string(24 * 365);
             args.options.seconds = static_cast<int64_t>(hours * 3600);
         } else if (arg == "--policy" && hasValue) {
-            const auto policy = policyNamed(argv[++i]);
+            const auto policy = simPolicyNamed(argv[++i]);
             if (!policy) return "--policy must be favourable, unfavourable, neutral or random";
             args.options.policy = *policy;
         } else if (arg == "--seed" && hasValue) {
