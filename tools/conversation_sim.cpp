@@ -58,8 +58,9 @@ SimEvent ConversationSim::event(int slot, const char* name, int q) const {
 void ConversationSim::run(const SimSink& sink) {
     sink_ = &sink;
     playerLeft_ = false;
+    stopped_ = false;
     build();
-    while (elapsed_ <= options_.seconds && !finished() && !playerDone()) {
+    while (elapsed_ <= options_.seconds && !finished() && !playerDone() && !stopped_) {
         step();
         eng::Clock::instance().advance(1);
         ++elapsed_;

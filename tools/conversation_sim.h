@@ -73,6 +73,9 @@ public:
     // Builds the ten conversations (the first start) and runs the clock.
     void run(const SimSink& sink);
 
+    // Ends the run after the current event (a sink whose reader has gone).
+    void stop() { stopped_ = true; }
+
     // The conversations by appearance slot, for inspection after a run.
     const messageManager& conversation(int slot) const { return *conversations_[slot]; }
 
@@ -107,6 +110,7 @@ private:
     messageManager* slots_[10] = {};
     const SimSink* sink_ = nullptr;
     bool playerLeft_ = false;
+    bool stopped_ = false;
 };
 
 // The policy of a command line's --policy: favourable, unfavourable, neutral or random.

@@ -87,7 +87,8 @@ int draw(const MapArgs& args) {
         args.all ? listSheetSvg(args.session.gender, rule) : routeMapSvg(args.session.gender, args.partner, rule);
     int status = 0;
     if (args.out.empty()) {
-        std::fwrite(svg.data(), 1, svg.size(), stdout);
+        ignoreClosedPipes();
+        if (std::fwrite(svg.data(), 1, svg.size(), stdout) != svg.size() || std::fflush(stdout) != 0) status = 1;
     } else if (endsWith(args.out, ".svg")) {
         if (!writeFile(args.out, svg)) {
             std::fprintf(stderr, "heartline map: cannot write %s\n", args.out.c_str());

@@ -1,6 +1,7 @@
 // The writers' tools' data folder, clock, content and first start; see play_session.h.
 #include "tools/play_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ bool parseWholeNumber(const char* text, long long& out) {
     out = std::strtoll(text, &end, 10);
     return end != text && *end == '\0';
 }
+
+void ignoreClosedPipes() { signal(SIGPIPE, SIG_IGN); }
 
 bool parseClockStart(const char* text, int64_t& out) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -91,14 +94,16 @@ int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSes
     }
     eng::Clock::instance().useVirtualTime(options.firstStart);
     eng::FileUtils::instance().setWritablePath(session.dataDir);
-    storage::openSettingsStore(session.dataDir);
-    // A folder that holds a saved game is somebody's: never play over it.
-    if (!eng::SettingsStore::instance().entries().empty()) {
+    // A folder that holds a saved game is somebody's: never play over it. The
+    // file is not opened to find out, since opening a damaged save for
+    // writing sets it aside.
+    if (std::filesystem::exists(storage::settingsFilePath(session.dataDir), error) || error) {
         std::fprintf(stderr, "heartline %s: %s already holds a saved game; give an empty folder\n", tool,
                      session.dataDir.c_str());
         session.temporary = false;
         return 2;
     }
+    storage::openSettingsStore(session.dataDir);
     // Errors only: the warnings are heartline validate's to show.
     const ContentCheck check = checkContent(options.contentDir);
     for (const PlacedProblem& p : check.problems)

@@ -37,6 +37,11 @@ struct ToolSession {
 int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSession& session);
 void closeToolSession(ToolSession& session);
 
+// A reader of the tool's output that has gone (heartline sim | head) shows
+// as a failed write from now on, not as a SIGPIPE that would end the process
+// before its temporary folder is removed.
+void ignoreClosedPipes();
+
 // Parses "YYYY-MM-DD HH:MM" (or with a T between) as local time, years
 // 2000-2099; false for anything else.
 bool parseClockStart(const char* text, int64_t& out);

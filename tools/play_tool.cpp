@@ -57,7 +57,7 @@ void watchTheTerminal() {
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as a failed write instead
+    ignoreClosedPipes();
 }
 
 std::string parseAnswers(std::string_view text, std::vector<int>& out) {

@@ -91,13 +91,21 @@ int simulate(const SimArgs& args) {
     SimOptions options = args.options;
     options.gender = args.gender;
     ConversationSim sim(options);
-    sim.run([&args](const SimEvent& e) {
-        std::fputs(simEventJson(e, args.text).c_str(), stdout);
-        std::fputc('\n', stdout);
+    // A reader that has gone (sim | head) shows as a failed write, not a
+    // SIGPIPE: the run stops and the temporary folder is removed.
+    ignoreClosedPipes();
+    bool closed = false;
+    sim.run([&args, &sim, &closed](const SimEvent& e) {
+        if (closed) return;
+        const std::string line = simEventJson(e, args.text) + "\n";
+        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
+            closed = true;
+            sim.stop();
+        }
     });
-    std::fflush(stdout);
+    if (!closed && std::fflush(stdout) == EOF) closed = true;
     closeToolSession(session);
-    return 0;
+    return closed ? 1 : 0;
 }
 
 }  // namespace
