@@ -4,6 +4,7 @@
 //   heartline sim ...              the conversation simulator
 //   heartline map ...              the writers' route map
 //   heartline play ...             the writers' terminal play-through
+//   heartline timeline ...         the writers' timeline of a list
 //   heartline validate ...         the writers' content check and lints
 //   heartline promo-server ...     the stand-in promotion server
 #include "launch/game_app.h"
@@ -28,6 +29,7 @@
 #include "tools/promo_server.h"
 #include "tools/save_tool.h"
 #include "tools/sim_tool.h"
+#include "tools/timeline_tool.h"
 #include "tools/validate_tool.h"
 #include "ui/fonts.h"
 
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "map") return runMapTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "play") return runPlayTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "timeline") return runTimelineTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "validate") return runValidateTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "promo-server") return promo::runPromoServerTool(argc - 2, argv + 2);
     eng::log::debug("main: application init");

@@ -59,6 +59,7 @@ void ConversationSim::run(const SimSink& sink) {
     sink_ = &sink;
     playerLeft_ = false;
     stopped_ = false;
+    for (int64_t& since : readySince_) since = -1;
     build();
     while (elapsed_ <= options_.seconds && !finished() && !playerDone() && !stopped_) {
         step();
@@ -178,10 +179,19 @@ void ConversationSim::playerActs(int slot) {
         reportChanges(slot, before, true);
         return;
     }
-    if (!c.messageReadyFlag || c.isAnswered || c.isEnd || playerLeft_) return;
+    if (!c.messageReadyFlag || c.isAnswered || c.isEnd || playerLeft_) {
+        readySince_[slot] = -1;
+        return;
+    }
+    const bool played = c.characterIndex == options_.player && options_.choose;
+    if (!played && options_.answerDelay > 0) {
+        if (readySince_[slot] < 0) readySince_[slot] = elapsed_;
+        if (elapsed_ - readySince_[slot] < options_.answerDelay) return;
+    }
+    readySince_[slot] = -1;
     const int question = c.questionNumber;
     int position = 0;
-    if (c.characterIndex == options_.player && options_.choose) {
+    if (played) {
         const std::optional<int> chosen = options_.choose(c);
         if (!chosen || *chosen < 0 || *chosen > 2) {
             playerLeft_ = true;

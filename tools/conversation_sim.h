@@ -42,6 +42,7 @@ struct SimOptions {
     SimPolicy policy = SimPolicy::Favourable;
     int64_t seed = 1;  // the player's random policy draws from its own generator
     bool speedup = false;
+    int64_t answerDelay = 0;  // seconds the policy's player takes over each reply once the message is there
     int player = -1;    // character index answered by `choose` instead of the policy
     SimChooser choose;  // required with a player
 };
@@ -111,6 +112,7 @@ private:
     const SimSink* sink_ = nullptr;
     bool playerLeft_ = false;
     bool stopped_ = false;
+    int64_t readySince_[10] = {};  // when each slot's message became answerable, -1 while none is
 };
 
 // The policy of a command line's --policy: favourable, unfavourable, neutral or random.

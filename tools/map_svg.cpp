@@ -15,6 +15,7 @@
 #include "engine/widgets/font_library.h"
 #include "ui/fonts.h"
 #include "tools/conversation_sim.h"
+#include "tools/svg_document.h"
 
 namespace {
 
@@ -63,45 +64,7 @@ std::string plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
-
 std::string signedNumber(int v) { return v > 0 ? "+" + std::to_string(v) : v < 0 ? "−" + std::to_string(-v) : "±0"; }
-
-struct Svg {
-    std::string body;
-
-    void rect(const char* cls, float x, float y, float w, float h, const char* fill, const char* stroke,
-              const std::string& id = "") {
-        body += "<rect class=\"" + std::string(cls) + "\"" + (id.empty() ? "" : " id=\"" + id + "\"") + " x=\"" +
-                number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) + "\" height=\"" + number(h) +
-                "\" rx=\"8\" fill=\"" + fill + "\" stroke=\"" + stroke + "\"/>\n";
-    }
-    void text(float x, float y, float size, const std::string& content, const char* fill = "#222", bool bold = false,
-              const char* anchor = "start") {
-        body += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" font-size=\"" + number(size) + "\" fill=\"" +
-                fill + "\"" + (bold ? " font-weight=\"bold\"" : "") +
-                (std::string_view(anchor) == "start" ? "" : " text-anchor=\"" + std::string(anchor) + "\"") + ">" +
-                escaped(content) + "</text>\n";
-    }
-};
 
 const char* effectColour(int effect, int best) {
     return effect < 0 ? kLossColour : effect >= best ? kGainColour : kSmallGainColour;
@@ -203,7 +166,7 @@ private:
         }
         const float lineH = kSmallSize + 6;
         const float h = kPad * 2 + kSmallSize + 8 + lineH * static_cast<float>(lines.size());
-        svg_.body += "<g><title>" + escaped(all) + "</title>\n";
+        svg_.body += "<g><title>" + svgEscaped(all) + "</title>\n";
         svg_.rect(cls, x_ + 40, y, kColumnWidth - 40, h, fill, stroke);
         svg_.text(x_ + 40 + kPad, y + kPad + kSmallSize, kSmallSize, head, "#222", true);
         float lineY = y + kPad + kSmallSize + 8;
@@ -257,7 +220,7 @@ private:
 
         std::string title = "Q" + std::to_string(q) + " " + content.text;
         for (const std::string& a : content.answers) title += "\n· " + a;
-        svg_.body += "<g><title>" + escaped(title) + "</title>\n";
+        svg_.body += "<g><title>" + svgEscaped(title) + "</title>\n";
         svg_.rect(replies ? "question" : last ? "question last" : "question no-answer", x_, y, kColumnWidth, h,
                   "#ffffff", "#888");
         const float textX = x_ + kPad;
@@ -305,8 +268,8 @@ private:
     // the route; from there on every message can.
     void rangeColumn(int q, const AffectionRange& range, float y, float h) {
         const float x = x_ + kColumnWidth - kRangeWidth;
-        svg_.body += "<line x1=\"" + number(x) + "\" y1=\"" + number(y + 6) + "\" x2=\"" + number(x) + "\" y2=\"" +
-                     number(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
+        svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(y + 6) + "\" x2=\"" + svgNumber(x) + "\" y2=\"" +
+                     svgNumber(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
         const std::string span = range.low == range.high ? std::to_string(range.low)
                                                          : std::to_string(range.low) + "–" + std::to_string(range.high);
         svg_.body += "<g class=\"range\">\n";
@@ -355,16 +318,6 @@ private:
     int firstBadEnd_ = -1;
 };
 
-std::string document(const Svg& svg, float width, float height) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-           number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
-           number(height) + "\" font-family=\"" + fonts::kFaceFamily + "\">\n" +
-           "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"8\" "
-           "markerHeight=\"8\" orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"#6a5acd\"/>"
-           "</marker></defs>\n<rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n" +
-           svg.body + "</svg>\n";
-}
-
 }  // namespace
 
 std::string routeMapSvg(std::string_view list, int partner, const AffectionRule& rule) {
@@ -372,7 +325,7 @@ std::string routeMapSvg(std::string_view list, int partner, const AffectionRule&
     Svg svg;
     ColumnDrawer drawer(svg, list, partner, rule, kMargin);
     const Anchors anchors = drawer.draw(kMargin);
-    return document(svg, kColumnWidth + 2 * kMargin, anchors.bottom + kMargin);
+    return svgDocument(svg, kColumnWidth + 2 * kMargin, anchors.bottom + kMargin);
 }
 
 // The arrow runs from the releasing partner's message after which the engine
@@ -403,11 +356,11 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule) {
         const float y1 = after < 0 ? kMargin + 20 : tops[after] + 20, y2 = anchors[i].lockY + 20;
         const float bend = rightward ? 120 : -120;
         svg.body += "<path class=\"lock-arrow\" data-from=\"" + std::to_string(from) + "\" data-after=\"" +
-                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + number(x1) + "," + number(y1) + " C" + number(x1 + bend) + "," +
-                    number(y1) + " " + number(x2 - bend) + "," + number(y2) + " " + number(x2) + "," + number(y2) +
+                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + svgNumber(x1) + "," + svgNumber(y1) + " C" + svgNumber(x1 + bend) + "," +
+                    svgNumber(y1) + " " + svgNumber(x2 - bend) + "," + svgNumber(y2) + " " + svgNumber(x2) + "," + svgNumber(y2) +
                     "\" fill=\"none\" stroke=\"#6a5acd\" stroke-width=\"3\" marker-end=\"url(#arrow)\"/>\n";
     }
     const float width =
         2 * kMargin + ContentLibrary::kPartners * kColumnWidth + (ContentLibrary::kPartners - 1) * kColumnGap;
-    return document(svg, width, bottom + kMargin);
+    return svgDocument(svg, width, bottom + kMargin);
 }

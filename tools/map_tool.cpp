@@ -2,20 +2,14 @@
 // and the engine, and the picture as SVG, or as PNG through rsvg-convert.
 #include "tools/map_tool.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "engine/base/log.h"
 #include "tools/map_svg.h"
 #include "tools/play_session.h"
-
-extern char** environ;
+#include "tools/svg_document.h"
 
 namespace {
 
@@ -59,25 +53,6 @@ std::string parseArgs(int argc, char** argv, MapArgs& args) {
     return {};
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return static_cast<bool>(file);
-}
-
-// rsvg-convert, the art pipeline's rasteriser, run without a shell.
-bool rasterise(const std::string& svgPath, const std::string& pngPath) {
-    std::string program = "rsvg-convert", flag = "-o";
-    std::string out = pngPath, in = svgPath;
-    char* argv[] = {program.data(), flag.data(), out.data(), in.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 int draw(const MapArgs& args) {
     ToolSession session;
     // The map reads no saved game; its session only gives the engine a store to answer in.
@@ -85,24 +60,7 @@ int draw(const MapArgs& args) {
     const AffectionRule rule = affectionRuleOfTheEngine();
     const std::string svg =
         args.all ? listSheetSvg(args.session.gender, rule) : routeMapSvg(args.session.gender, args.partner, rule);
-    int status = 0;
-    if (args.out.empty()) {
-        ignoreClosedPipes();
-        if (std::fwrite(svg.data(), 1, svg.size(), stdout) != svg.size() || std::fflush(stdout) != 0) status = 1;
-    } else if (endsWith(args.out, ".svg")) {
-        if (!writeFile(args.out, svg)) {
-            std::fprintf(stderr, "heartline map: cannot write %s\n", args.out.c_str());
-            status = 1;
-        }
-    } else {
-        const std::string svgPath = (std::filesystem::path(session.dataDir) / "map.svg").string();
-        if (!writeFile(svgPath, svg) || !rasterise(svgPath, args.out)) {
-            std::fprintf(stderr, "heartline map: rsvg-convert could not write %s\n", args.out.c_str());
-            status = 1;
-        }
-        std::error_code error;
-        std::filesystem::remove(svgPath, error);
-    }
+    const int status = writePicture("map", svg, args.out, session.dataDir) ? 0 : 1;
     closeToolSession(session);
     return status;
 }
