@@ -6,13 +6,19 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "tools/content_check.h"
+#include "tools/list_runs.h"
+#include "tools/timed_lints.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: heartline validate [--content DIR] [--werror] [--json]\n";
+
+// The runs the timed lints check the texts against: the favourable player, three orders of events.
+const std::vector<int64_t> kTimedLintSeeds = {1, 2, 3};
 
 struct ValidateArgs {
     std::string content;  // empty: the shipped content
@@ -57,7 +63,22 @@ int runValidateTool(int argc, char** argv) {
         return 0;
     }
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    const ContentCheck check = checkContent(args.content);
+    ContentCheck check = checkContent(args.content);
+    // The timed lints play the content, which only content without errors can be.
+    if (check.errors == 0) {
+        std::vector<ContentProblem> timed;
+        for (const char* list : {"M", "F"}) {
+            ToolSessionOptions session;
+            session.gender = list;
+            session.contentDir = args.content;
+            std::vector<ListRun> runs;
+            if (const int status = runList("validate", session, SimOptions{}, kTimedLintSeeds, runs)) return status;
+            for (ContentProblem& p : timedLints(list, runs)) timed.push_back(std::move(p));
+        }
+        ContentCheck placed = placeProblems(std::move(timed));
+        check.warnings += placed.warnings;
+        for (PlacedProblem& p : placed.problems) check.problems.push_back(std::move(p));
+    }
     if (args.json) {
         std::fputs(contentCheckJson(check).c_str(), stdout);
     } else {
