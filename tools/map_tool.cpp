@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "tools/content_check.h"
+#include "tools/content_watch.h"
 #include "tools/map_svg.h"
 #include "tools/play_session.h"
 #include "tools/svg_document.h"
@@ -14,13 +16,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: heartline map --gender M|F (--partner 0-9 | --all) [--out FILE.svg|FILE.png] [--content DIR]\n";
+    "usage: heartline map --gender M|F (--partner 0-9 | --all) [--out FILE.svg|FILE.png] [--content DIR]\n"
+    "                     [--watch]\n";
 
 struct MapArgs {
     ToolSessionOptions session;
     int partner = -1;
     bool all = false;
     std::string out;  // empty: the SVG on standard output
+    bool watch = false;  // draw again on each save of the content
     bool help = false;
 };
 
@@ -37,6 +41,8 @@ std::string parseArgs(int argc, char** argv, MapArgs& args) {
             if (!problem.empty()) return problem;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--watch") {
+            args.watch = true;
         } else if (arg == "--all") {
             args.all = true;
         } else if (arg == "--out" && hasValue) {
@@ -79,5 +85,7 @@ int runMapTool(int argc, char** argv) {
         return 0;
     }
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    return draw(args);
+    if (!args.watch) return draw(args);
+    const std::string root = args.session.contentDir.empty() ? shippedContentRoot() : args.session.contentDir;
+    return watchContent("map", root, [&args] { return draw(args); });
 }

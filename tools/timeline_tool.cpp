@@ -10,6 +10,8 @@
 
 #include "engine/app/options.h"
 #include "engine/base/log.h"
+#include "tools/content_check.h"
+#include "tools/content_watch.h"
 #include "tools/list_runs.h"
 #include "tools/play_session.h"
 #include "tools/svg_document.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: heartline timeline --gender M|F [--policy favourable|unfavourable|neutral|random]\n"
     "                          [--seed N[,N...]] [--answer-delay S] [--hours H] [--out FILE.svg|FILE.png]\n"
-    "                          [--content DIR]\n";
+    "                          [--content DIR] [--watch]\n";
 
 // At most this many seeds overlaid: beyond it the picture shows nothing more.
 constexpr size_t kMaxSeeds = 5;
@@ -30,6 +32,7 @@ struct TimelineArgs {
     SimOptions options;
     std::vector<int64_t> seeds;
     std::string out;
+    bool watch = false;
     bool help = false;
 };
 
@@ -64,6 +67,8 @@ std::string parseArgs(int argc, char** argv, TimelineArgs& args) {
             if (!problem.empty()) return problem;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--watch") {
+            args.watch = true;
         } else if (arg == "--policy" && hasValue) {
             const auto policy = simPolicyNamed(argv[++i]);
             if (!policy) return "--policy must be favourable, unfavourable, neutral or random";
@@ -93,6 +98,8 @@ std::string parseArgs(int argc, char** argv, TimelineArgs& args) {
     return {};
 }
 
+int drawTimeline(const TimelineArgs& args);
+
 }  // namespace
 
 int runTimelineTool(int argc, char** argv) {
@@ -107,6 +114,14 @@ int runTimelineTool(int argc, char** argv) {
         return 0;
     }
     eng::log::setMinimumLevel(eng::log::Level::Warning);
+    if (!args.watch) return drawTimeline(args);
+    const std::string root = args.session.contentDir.empty() ? shippedContentRoot() : args.session.contentDir;
+    return watchContent("timeline", root, [&args] { return drawTimeline(args); });
+}
+
+namespace {
+
+int drawTimeline(const TimelineArgs& args) {
     std::vector<ListRun> runs;
     if (const int status = runList("timeline", args.session, args.options, args.seeds, runs)) return status;
     // The runs are over; a session of its own gives the picture a scratch folder and the content to name.
@@ -117,3 +132,5 @@ int runTimelineTool(int argc, char** argv) {
     closeToolSession(session);
     return status;
 }
+
+}  // namespace

@@ -10,12 +10,13 @@
 
 #include "engine/base/log.h"
 #include "tools/content_check.h"
+#include "tools/content_watch.h"
 #include "tools/list_runs.h"
 #include "tools/timed_lints.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: heartline validate [--content DIR] [--werror] [--json]\n";
+constexpr const char* kUsage = "usage: heartline validate [--content DIR] [--werror] [--json] [--watch]\n";
 
 // The runs the timed lints check the texts against: the favourable player, three orders of events.
 const std::vector<int64_t> kTimedLintSeeds = {1, 2, 3};
@@ -24,6 +25,7 @@ struct ValidateArgs {
     std::string content;  // empty: the shipped content
     bool werror = false;
     bool json = false;
+    bool watch = false;
     bool help = false;
 };
 
@@ -34,6 +36,8 @@ std::string parseArgs(int argc, char** argv, ValidateArgs& args) {
             args.help = true;
         } else if (arg == "--werror") {
             args.werror = true;
+        } else if (arg == "--watch") {
+            args.watch = true;
         } else if (arg == "--json") {
             args.json = true;
         } else if (arg == "--content" && i + 1 < argc) {
@@ -49,6 +53,8 @@ std::string counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+int validateOnce(const ValidateArgs& args);
+
 }  // namespace
 
 int runValidateTool(int argc, char** argv) {
@@ -63,6 +69,14 @@ int runValidateTool(int argc, char** argv) {
         return 0;
     }
     eng::log::setMinimumLevel(eng::log::Level::Warning);
+    if (!args.watch) return validateOnce(args);
+    const std::string root = args.content.empty() ? shippedContentRoot() : args.content;
+    return watchContent("validate", root, [&args] { return validateOnce(args); });
+}
+
+namespace {
+
+int validateOnce(const ValidateArgs& args) {
     ContentCheck check = checkContent(args.content);
     // The timed lints play the content, which only content without errors can be.
     if (check.errors == 0) {
@@ -89,3 +103,5 @@ int runValidateTool(int argc, char** argv) {
     std::fflush(stdout);
     return check.errors > 0 || (args.werror && check.warnings > 0) ? 1 : 0;
 }
+
+}  // namespace
