@@ -74,13 +74,11 @@ int lockReleaseAfterQuestion(std::string_view list, const LockContent& lock) {
     return number <= 0 ? -1 : number - 1;
 }
 
-std::string lockReleaseLabel(std::string_view list, const LockContent& lock) {
+std::string lockReleaseLabel(std::string_view list, const LockContent& lock, LabelLanguage language) {
+    const MapLabels labels(language);
     const int after = lockReleaseAfterQuestion(list, lock);
-    const std::string who = "partner " + std::to_string(lock.unlockName) + " " +
-                            ContentLibrary::instance().character(list, lock.unlockName).fullName;
-    if (after < 0) return "released at once, whatever " + who + " has reached";
-    const std::string q = "Q" + std::to_string(after);
+    const std::string who =
+        labels.partner(lock.unlockName, ContentLibrary::instance().character(list, lock.unlockName).fullName);
     const ScriptContent& partner = ContentLibrary::instance().script(list, lock.unlockName);
-    if (!takesReplies(partner, after)) return "released as soon as " + who + " sends " + q + " (it takes no reply)";
-    return "released right after " + who + " answers " + q;
+    return labels.lockRelease(who, after, after >= 0 && takesReplies(partner, after));
 }

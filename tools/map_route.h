@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conversation/content_types.h"
+#include "tools/map_labels.h"
 
 // The affection after answering with an answer slot (0 favourable,
 // 1 unfavourable, 2 neutral) from a given affection.
@@ -43,7 +44,8 @@ int lockReleaseAfterQuestion(std::string_view list, const LockContent& lock);
 // The same in words, naming the releasing partner and the question by the
 // index the map and the play-through show: "released right after partner 7
 // 周一朵 answers Q8".
-std::string lockReleaseLabel(std::string_view list, const LockContent& lock);
+std::string lockReleaseLabel(std::string_view list, const LockContent& lock,
+                             LabelLanguage language = LabelLanguage::English);
 
 // Whether the question takes replies: the one before a no-answer question
 // takes none, and neither does the last, at which the route ends.

@@ -60,10 +60,6 @@ std::vector<std::string> wrapped(std::string_view text, float size, float width,
     return lines;
 }
 
-std::string plural(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string signedNumber(int v) { return v > 0 ? "+" + std::to_string(v) : v < 0 ? "−" + std::to_string(-v) : "±0"; }
 
 const char* effectColour(int effect, int best) {
@@ -82,8 +78,11 @@ struct Anchors {
 
 class ColumnDrawer {
 public:
-    ColumnDrawer(Svg& svg, std::string_view list, int partner, const AffectionRule& rule, float x)
-        : svg_(svg),
+    ColumnDrawer(Svg& svg, std::string_view list, int partner, const AffectionRule& rule, float x,
+                 LabelLanguage language)
+        : labels_(language),
+          language_(language),
+          svg_(svg),
           list_(list),
           partner_(partner),
           rule_(rule),
@@ -96,14 +95,11 @@ public:
     Anchors draw(float y) {
         const ContentLibrary& lib = ContentLibrary::instance();
         const std::string name = lib.character(list_, partner_).fullName;
-        svg_.text(x_, y + kTitleSize, kTitleSize,
-                  "list " + std::string(list_) + " · partner " + std::to_string(partner_) + " · " + name, "#222", true);
+        svg_.text(x_, y + kTitleSize, kTitleSize, labels_.title(list_, partner_, name), "#222", true);
         y += kTitleSize + 14;
         svg_.text(x_, y + kSmallSize, kSmallSize,
-                  plural(script_.questions.size(), "message", "messages") + " · " +
-                      plural(script_.mails.size(), "mail", "mails") + " · " +
-                      plural(script_.stories.size(), "story log", "story logs") + " · " +
-                      (script_.lock ? "a lock" : "no lock"),
+                  labels_.counts(script_.questions.size(), script_.mails.size(), script_.stories.size(),
+                                 script_.lock.has_value()),
                   "#555");
         y += kSmallSize + 10;
         legend(y);
@@ -128,9 +124,8 @@ private:
 
     void legend(float y) {
         float x = x_;
-        const char* names[3] = {"favourable", "unfavourable", "neutral"};
         for (int slot : {0, 2, 1}) {
-            const std::string label = signedNumber(effects_[slot]) + " " + names[slot];
+            const std::string label = signedNumber(effects_[slot]) + " " + labels_.slotName(slot);
             svg_.text(x, y + kSmallSize, kSmallSize, label, effectColour(effects_[slot], best_), true);
             x += textWidth(label, kSmallSize, true) + 24;
         }
@@ -179,24 +174,23 @@ private:
     }
 
     float lock(float y) {
-        return note("lock", "#eeeef8", "#6a5acd", y, "lock: waits here", {lockReleaseLabel(list_, *script_.lock)});
+        return note("lock", "#eeeef8", "#6a5acd", y, labels_.lockHead(),
+                    {lockReleaseLabel(list_, *script_.lock, language_)});
     }
 
     float mail(const MailContent& m, float y) {
         const std::string sender = ContentLibrary::instance().mailSenderName(list_, m);
         std::vector<std::string> lines;
         for (const MailExchange& x : m.exchanges) {
-            lines.push_back(sender + ": " + x.line);
-            if (!x.reply.empty()) lines.push_back("you: " + x.reply);
+            lines.push_back(labels_.senderLine(sender, x.line));
+            if (!x.reply.empty()) lines.push_back(labels_.playerLine(x.reply));
         }
-        return note("mail", "#fff6e0", "#d9a640", y,
-                    "mail from " + sender + " · " + plural(m.exchanges.size(), "exchange", "exchanges") +
-                        (m.endsWithReply ? "" : " · ends with the sender's line"),
+        return note("mail", "#fff6e0", "#d9a640", y, labels_.mailHead(sender, m.exchanges.size(), m.endsWithReply != 0),
                     lines);
     }
 
     float story(const StoryContent& s, float y) {
-        return note("story", "#f0f0f0", "#999", y, "story log (layout " + std::to_string(s.detail) + ")", {s.text});
+        return note("story", "#f0f0f0", "#999", y, labels_.storyHead(s.detail), {s.text});
     }
 
     float question(int q, const AffectionRange& range, float y) {
@@ -244,8 +238,7 @@ private:
                 }
             }
         } else if (last) {
-            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, "the route ends here: its replies are never sent",
-                      "#777");
+            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, labels_.routeEnds(), "#777");
             rowY += lineH;
             for (const auto& r : replyLines) {
                 if (content.answers.empty()) break;
@@ -256,8 +249,7 @@ private:
                 }
             }
         } else {
-            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, "no reply: the next message follows at once",
-                      "#777");
+            svg_.text(textX + labelW, rowY + kTextSize, kSmallSize, labels_.noReply(), "#777");
         }
         rangeColumn(q, range, y, h);
         svg_.body += "</g>\n";
@@ -273,13 +265,13 @@ private:
         const std::string span = range.low == range.high ? std::to_string(range.low)
                                                          : std::to_string(range.low) + "–" + std::to_string(range.high);
         svg_.body += "<g class=\"range\">\n";
-        svg_.text(x + kRangeWidth / 2, y + kPad + kSmallSize, kSmallSize, "affection", "#777", false, "middle");
+        svg_.text(x + kRangeWidth / 2, y + kPad + kSmallSize, kSmallSize, labels_.affection(), "#777", false, "middle");
         svg_.text(x + kRangeWidth / 2, y + kPad + kSmallSize + kTextSize + 8, kTextSize + 4, span, "#222", true,
                   "middle");
         if (q == firstBadEnd_) {
-            svg_.text(x + kRangeWidth / 2, y + kPad + 2 * kSmallSize + kTextSize + 22, kSmallSize, "can end here",
+            svg_.text(x + kRangeWidth / 2, y + kPad + 2 * kSmallSize + kTextSize + 22, kSmallSize, labels_.canEndHere(),
                       kLossColour, false, "middle");
-            svg_.text(x + kRangeWidth / 2, y + kPad + 3 * kSmallSize + kTextSize + 28, kSmallSize, "and from here on",
+            svg_.text(x + kRangeWidth / 2, y + kPad + 3 * kSmallSize + kTextSize + 28, kSmallSize, labels_.fromHereOn(),
                       kLossColour, false, "middle");
         }
         svg_.body += "</g>\n";
@@ -288,25 +280,24 @@ private:
     float endings(const AffectionRange& last, float y) {
         const float h = kPad * 2 + kSmallSize * 3 + 16;
         svg_.rect("ending", x_, y, kColumnWidth, h, "#f6fbf6", "#2e8b57");
-        const std::string good = "good ending: affection " + std::to_string(kGoodEndingMotion) +
-                                 " or more at the last message" +
-                                 (last.high >= kGoodEndingMotion ? " (reachable)" : " (NOT reachable)");
+        const std::string good = labels_.goodEnding(kGoodEndingMotion, last.high >= kGoodEndingMotion);
         svg_.text(x_ + kPad, y + kPad + kSmallSize, kSmallSize, good, kGainColour, true);
         svg_.text(x_ + kPad, y + kPad + 2 * kSmallSize + 8, kSmallSize,
-                  "ordinary ending: below " + std::to_string(kGoodEndingMotion) + " at the last message", "#444");
+                  labels_.ordinaryEnding(kGoodEndingMotion), "#444");
         svg_.text(x_ + kPad, y + kPad + 3 * kSmallSize + 16, kSmallSize,
-                  "bad ending: affection falls to 0 after any reply", kLossColour);
+                  labels_.badEnding(), kLossColour);
         y += h + 10;
         // The album's story after a good ending, a box per page, with the player's name as the tools play it.
         const std::vector<std::string>& pages = ContentLibrary::instance().character(list_, partner_).epilogue;
         for (size_t p = 0; p < pages.size(); ++p)
             y = note("epilogue", "#fdf3f7", "#c06090", y,
-                     "epilogue after the good ending · page " + std::to_string(p + 1) + " of " +
-                         std::to_string(pages.size()),
+                     labels_.epilogueHead(p + 1, pages.size()),
                      {pages[p]});
         return y;
     }
 
+    MapLabels labels_;
+    LabelLanguage language_;
     Svg& svg_;
     std::string_view list_;
     int partner_;
@@ -320,10 +311,10 @@ private:
 
 }  // namespace
 
-std::string routeMapSvg(std::string_view list, int partner, const AffectionRule& rule) {
+std::string routeMapSvg(std::string_view list, int partner, const AffectionRule& rule, LabelLanguage language) {
     fonts::registerFonts();
     Svg svg;
-    ColumnDrawer drawer(svg, list, partner, rule, kMargin);
+    ColumnDrawer drawer(svg, list, partner, rule, kMargin, language);
     const Anchors anchors = drawer.draw(kMargin);
     return svgDocument(svg, kColumnWidth + 2 * kMargin, anchors.bottom + kMargin);
 }
@@ -331,13 +322,13 @@ std::string routeMapSvg(std::string_view list, int partner, const AffectionRule&
 // The arrow runs from the releasing partner's message after which the engine
 // releases the lock (its replies, or its title for an immediate release) to
 // the waiting partner's lock.
-std::string listSheetSvg(std::string_view list, const AffectionRule& rule) {
+std::string listSheetSvg(std::string_view list, const AffectionRule& rule, LabelLanguage language) {
     fonts::registerFonts();
     Svg svg;
     Anchors anchors[ContentLibrary::kPartners];
     float bottom = 0;
     for (int i = 0; i < ContentLibrary::kPartners; ++i) {
-        ColumnDrawer drawer(svg, list, i, rule, kMargin + i * (kColumnWidth + kColumnGap));
+        ColumnDrawer drawer(svg, list, i, rule, kMargin + i * (kColumnWidth + kColumnGap), language);
         anchors[i] = drawer.draw(kMargin);
         bottom = std::max(bottom, anchors[i].bottom);
     }

@@ -17,13 +17,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: heartline map --gender M|F (--partner 0-9 | --all) [--out FILE.svg|FILE.png] [--content DIR]\n"
-    "                     [--watch]\n";
+    "                     [--lang zh|en] [--watch]\n";
 
 struct MapArgs {
     ToolSessionOptions session;
     int partner = -1;
     bool all = false;
     std::string out;  // empty: the SVG on standard output
+    LabelLanguage language = LabelLanguage::Chinese;
     bool watch = false;  // draw again on each save of the content
     bool help = false;
 };
@@ -41,6 +42,10 @@ std::string parseArgs(int argc, char** argv, MapArgs& args) {
             if (!problem.empty()) return problem;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--lang" && hasValue) {
+            const std::string_view lang = argv[++i];
+            if (lang != "zh" && lang != "en") return "--lang must be zh or en";
+            args.language = lang == "en" ? LabelLanguage::English : LabelLanguage::Chinese;
         } else if (arg == "--watch") {
             args.watch = true;
         } else if (arg == "--all") {
@@ -65,7 +70,8 @@ int draw(const MapArgs& args) {
     if (const int status = openToolSession("map", args.session, session)) return status;
     const AffectionRule rule = affectionRuleOfTheEngine();
     const std::string svg =
-        args.all ? listSheetSvg(args.session.gender, rule) : routeMapSvg(args.session.gender, args.partner, rule);
+        args.all ? listSheetSvg(args.session.gender, rule, args.language)
+                 : routeMapSvg(args.session.gender, args.partner, rule, args.language);
     const int status = writePicture("map", svg, args.out, session.dataDir) ? 0 : 1;
     closeToolSession(session);
     return status;

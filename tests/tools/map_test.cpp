@@ -58,7 +58,7 @@ int count(const pugi::xml_document& doc, const char* xpath) { return static_cast
 
 TEST_F(MapTest, OneBoxPerMessageAndRepliesColouredByTheirEffect) {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(routeMapSvg("M", 0, rule_).c_str()));
+    ASSERT_TRUE(doc.load_string(routeMapSvg("M", 0, rule_, LabelLanguage::English).c_str()));
     EXPECT_EQ(count(doc, "//rect[starts-with(@class,'question')]"), 4);
     EXPECT_EQ(count(doc, "//rect[@class='question no-answer']"), 1);
     EXPECT_EQ(count(doc, "//rect[@class='mail']"), 1);
@@ -90,7 +90,12 @@ TEST_F(MapTest, OneBoxPerMessageAndRepliesColouredByTheirEffect) {
     EXPECT_EQ(count(doc, "//text[.='林 小雪: 没事了。']"), 1);
     EXPECT_EQ(count(doc, "//text[.='you: 在']"), 1) << "a mail's reply";
     EXPECT_EQ(count(doc, "//title[contains(.,'今天下雨了。\n第二行不画。')]"), 1);
-    // The ending range is said once, plurals are right.
+    // The ending range is said once, plurals are right; the labels are the content's language unless asked.
+    pugi::xml_document chinese;
+    ASSERT_TRUE(chinese.load_string(routeMapSvg("M", 0, rule_).c_str()));
+    EXPECT_EQ(count(chinese, "//text[.='可能在此结束']"), 1);
+    EXPECT_EQ(count(chinese, "//text[.='你：在']"), 1);
+    EXPECT_EQ(count(chinese, "//text[contains(.,'can end')]"), 0);
     EXPECT_EQ(count(doc, "//text[.='can end here']"), 1);
     EXPECT_EQ(count(doc, "//text[contains(.,'1 story log ')]"), 1);
     EXPECT_EQ(count(doc, "//text[contains(.,'2 exchanges')]"), 1);
@@ -104,7 +109,7 @@ TEST_F(MapTest, LongTextsWrapWithinTheirBoxesAndTheEpilogueFollowsTheEnding) {
     partner.epilogue = {"第一页。", "第二页，{name}。"};
     ContentLibrary::instance().setCharacter("M", partner);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(routeMapSvg("M", 0, rule_).c_str()));
+    ASSERT_TRUE(doc.load_string(routeMapSvg("M", 0, rule_, LabelLanguage::English).c_str()));
     EXPECT_GE(count(doc, "//text[starts-with(.,'xxxxxxxx')]"), 2);
     EXPECT_EQ(count(doc, "//rect[@class='epilogue']"), 2);
     const pugi::xml_node ending = doc.select_node("//rect[@class='ending']").node();
@@ -148,7 +153,8 @@ TEST_F(MapTest, BadInputDrawsNothing) {
                                                  {"--gender", "M", "--partner", "-1"},
                                                  {"--gender", "M"},
                                                  {"--gender", "M", "--partner", "1", "--all"},
-                                                 {"--gender", "M", "--partner", "1", "--out", "map.gif"}}) {
+                                                 {"--gender", "M", "--partner", "1", "--out", "map.gif"},
+                                                 {"--gender", "M", "--partner", "1", "--lang", "fr"}}) {
         const ToolRun run = runTool(runMapTool, args);
         EXPECT_EQ(run.status, 2) << args[1];
         EXPECT_NE(run.err.find("usage: heartline map"), std::string::npos);
