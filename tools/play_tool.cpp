@@ -168,7 +168,7 @@ std::string clockAt(int64_t firstStart, int64_t t) {
 class Terminal {
 public:
     Terminal(const PlayArgs& args, std::string name, std::array<int, 3> effects)
-        : args_(args), name_(std::move(name)), effects_(effects), policyRng_(args.seed) {
+        : args_(args), name_(std::move(name)), effects_(effects), policyRng_(args.seed), live_(args.from == 0) {
         style_.on = isatty(fileno(stdout)) && !std::getenv("NO_COLOR");
         const char* term = std::getenv("TERM");
         if (term && std::string_view(term) == "dumb") style_.on = false;
@@ -379,7 +379,7 @@ private:
     std::string name_;
     std::array<int, 3> effects_;
     eng::Rand48 policyRng_;
-    bool live_ = false;
+    bool live_;  // showing the events: from the start, or from --from's question
     Style style_;
     std::vector<std::string> replies_;
     size_t next_ = 0;

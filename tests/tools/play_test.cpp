@@ -160,6 +160,7 @@ TEST_F(PlayTest, RepliesAreNumberedInTheOrderTheChatShows) {
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(run.out.find(std::to_string(i + 1) + ". " + first->replies[i]), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("> " + std::to_string(played.positions[0] + 1) + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("远舟 is on the talk list"), std::string::npos) << "from the start, everything is shown";
 }
 
 // Input that ends mid-play (a closed terminal, an empty pipe): no ending, no
