@@ -190,6 +190,17 @@ private:
     size_t at_ = 0;
 };
 
+// The caret of a placeholder problem stands on the placeholder the message
+// names, when it is written as it stands within the text's line.
+size_t placeholderOffset(std::string_view text, size_t valueOffset, std::string_view message) {
+    const size_t open = message.find('{');
+    const size_t close = message.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) return valueOffset;
+    const size_t at = text.find(message.substr(open, close - open + 1), valueOffset);
+    const size_t lineEnd = text.find('\n', valueOffset);
+    return at != std::string_view::npos && at < lineEnd ? at : valueOffset;
+}
+
 }  // namespace
 
 size_t jsonPathOffset(std::string_view text, std::string_view path) {
@@ -215,6 +226,8 @@ ContentCheck placeProblems(std::vector<ContentProblem> problems) {
             size_t offset = problem.offset.value_or(std::string_view::npos);
             if (offset == std::string_view::npos && !problem.field.empty())
                 offset = jsonPathOffset(*it->second, problem.field);
+            if (problem.code == "placeholder" && offset != std::string_view::npos)
+                offset = placeholderOffset(*it->second, offset, problem.message);
             place(placed, *it->second, offset == std::string_view::npos ? 0 : offset);
         }
         (problem.warning ? check.warnings : check.errors) += 1;

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "engine/base/utf8.h"
 #include "engine/services/json.h"
 #include "tool_test_support.h"
 #include "tools/content_check.h"
@@ -108,6 +109,20 @@ TEST_F(ValidateTest, EachLintFiresWhereItsFaultIs) {
         ASSERT_NE(offset, std::string::npos);
         EXPECT_EQ(p->line, 1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n')) << c.code;
         const std::string shown = placedProblemText(*p);
+        // A placeholder's caret stands on the placeholder itself.
+        if (std::string(c.code) == "placeholder") {
+            const size_t caretLine = shown.rfind('\n', shown.size() - 2);
+            const size_t sourceLine = shown.rfind('\n', caretLine - 1);
+            const std::string source = shown.substr(sourceLine + 5, caretLine - sourceLine - 5);
+            const size_t caret = shown.size() - 2 - (caretLine + 5);
+            size_t cells = 0, at = 0;
+            for (const char32_t ch : eng::utf8::decode(source)) {
+                if (cells == caret) break;
+                cells += ch >= 0x2E80 ? 2 : 1;
+                at += eng::utf8::encode(ch).size();
+            }
+            EXPECT_EQ(source.substr(at, 1), "{") << shown;
+        }
         EXPECT_NE(shown.find(root + "/" + c.file + ":" + std::to_string(p->line) + ":" + std::to_string(p->column) +
                              (c.warning ? ": warning[" + std::string(c.code) + "]" : std::string(": error"))),
                   std::string::npos)
