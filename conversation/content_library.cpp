@@ -21,9 +21,6 @@ const ScriptContent kNoScript;
 const CharacterContent kNoCharacter;
 const char* const kLists[2] = {"M", "F"};
 
-// Displayed file name; the file itself is looked up relative to the root.
-std::string displayName(const std::string& relative) { return "content/" + relative; }
-
 std::optional<std::string> readContentFile(const std::string& root, const std::string& relative) {
     const std::string name = root.empty() ? relative : root + "/" + relative;
     return eng::FileUtils::instance().readText(name);
@@ -73,12 +70,19 @@ void ContentLibrary::setCharacter(std::string_view list, const CharacterContent&
     if (l && character.index >= 0 && character.index < kPartners) l->characters[character.index] = character;
 }
 
+std::string ContentLibrary::displayedFile(const std::string& relative) const {
+    if (root_.empty()) return "content/" + relative;
+    return root_.back() == '/' ? root_ + relative : root_ + "/" + relative;
+}
+
 void ContentLibrary::clear() {
     for (List& l : lists_) l = List{};
 }
 
 std::vector<ContentProblem> ContentLibrary::load(const std::string& root) {
     clear();
+    root_ = root;
+    const auto displayName = [this](const std::string& relative) { return displayedFile(relative); };
     std::vector<ContentProblem> problems;
     for (int li = 0; li < 2; ++li) {
         const std::string list = kLists[li];
@@ -120,6 +124,7 @@ std::vector<std::string> loadGameContent(const std::string& root) {
     for (ContentProblem& p : validateContent(library)) problems.push_back(std::move(p));
     std::vector<std::string> errors;
     for (const ContentProblem& p : problems) {
+        if (p.warning) continue;
         errors.push_back(p.text());
         eng::log::error("Content: %s", errors.back().c_str());
     }

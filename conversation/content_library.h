@@ -32,6 +32,10 @@ public:
     // form; whatever could be read is kept.
     std::vector<ContentProblem> load(const std::string& root = "");
 
+    // A content file's name as problems show it: under the root as the caller
+    // gave it, or under "content/" for the search paths.
+    std::string displayedFile(const std::string& relative) const;
+
     const ScriptContent& script(std::string_view list, int index) const;
     const CharacterContent& character(std::string_view list, int index) const;
 
@@ -54,9 +58,10 @@ private:
     List* find(std::string_view list);
 
     List lists_[2];  // M, F
+    std::string root_;
 };
 
 // Loads the content and checks it against the game's design. Called once by
 // the app at start; a non-empty result names every broken file and field and
-// the game must not start.
+// the game must not start. Warnings are left to the writers' tools.
 std::vector<std::string> loadGameContent(const std::string& root = "");

@@ -4,6 +4,8 @@
 // broken field never hides the problems of the others.
 #include "conversation/content_parser.h"
 
+#include <cstdio>
+
 #include "engine/services/json.h"
 
 namespace {
@@ -18,6 +20,11 @@ public:
     Reader(const std::string& file, std::vector<ContentProblem>& problems) : file_(file), problems_(problems) {}
 
     void problem(const std::string& field, const std::string& message) { problems_.push_back({file_, field, message}); }
+    void problemAt(size_t offset, const std::string& message) {
+        ContentProblem p{file_, "", message};
+        p.offset = offset;
+        problems_.push_back(std::move(p));
+    }
 
     const Json* member(const Json& object, const char* name, const std::string& field) {
         auto it = object.FindMember(name);
@@ -86,7 +93,14 @@ bool parseDocument(eng::json::Document& doc, std::string_view json, Reader& r) {
     std::string error;
     std::optional<eng::json::Document> parsed = eng::json::parse(json, &error, kContentLimits);
     if (!parsed) {
-        r.problem("", "not valid JSON: " + error);
+        // The reason ends with "(offset N)": the writer is shown a line and column instead.
+        const size_t mark = error.rfind(" (offset ");
+        unsigned long long offset = 0;
+        if (mark != std::string::npos && std::sscanf(error.c_str() + mark, " (offset %llu)", &offset) == 1 &&
+            offset <= json.size())
+            r.problemAt(static_cast<size_t>(offset), "not valid JSON: " + error.substr(0, mark));
+        else
+            r.problem("", "not valid JSON: " + error);
         return false;
     }
     doc = std::move(*parsed);

@@ -7,8 +7,10 @@
 //   s.questions[0].answers[0];  // the favourable reply to the first message
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct QuestionContent {
@@ -68,11 +70,20 @@ struct CharacterContent {
     std::vector<std::string> epilogue;  // good-ending story pages; "{name}" stands for the player's name
 };
 
-// One problem found in a content file, named by file and field.
+// One problem found in a content file, named by file and field. An error
+// stops the game; a warning (a lint: what an editor would question) is for
+// the writers' tools and never stops anything.
 struct ContentProblem {
-    std::string file;   // e.g. "content/M/script_3.json"
+    std::string file;   // e.g. "content/M/script_3.json", under the folder the content was loaded from
     std::string field;  // e.g. "questions[4].answers"; empty for the whole file
     std::string message;
+    bool warning = false;
+    std::string code;              // a warning's kind, e.g. "duplicate-reply"
+    std::optional<size_t> offset;  // the byte in the file, where the parser knows it (a JSON syntax error)
+
+    ContentProblem() = default;
+    ContentProblem(std::string inFile, std::string inField, std::string inMessage)
+        : file(std::move(inFile)), field(std::move(inField)), message(std::move(inMessage)) {}
 
     std::string text() const;
 };

@@ -92,6 +92,8 @@ const std::vector<NamePage> kNamePagesF = {{3, 0, 1}, {4, 1, 2}, {6, 0, 1}, {7, 
 constexpr std::string_view kNameMark = "{name}";
 
 constexpr int kMaxMailLines = 10;
+// Below this many messages with three replies the tells are not counted: chance alone makes a pattern.
+constexpr int kTellMinimumMessages = 6;
 constexpr int kMaxDescriptionLines = 4;
 // The profile card's right column holds 11 letters at its size 20; list M's
 // partner 5 has her occupation drawn at 14 from further left, which holds 17.
@@ -103,23 +105,52 @@ class Checker {
 public:
     Checker(std::string file, std::vector<ContentProblem>& problems) : file_(std::move(file)), problems_(problems) {}
 
-    void problem(const std::string& field, const std::string& message) { problems_.push_back({file_, field, message}); }
+    void problem(const std::string& field, const std::string& message, const char* code = "") {
+        ContentProblem p{file_, field, message};
+        p.code = code;
+        problems_.push_back(std::move(p));
+    }
+    void warn(const std::string& field, const char* code, const std::string& message) {
+        ContentProblem p{file_, field, message};
+        p.warning = true;
+        p.code = code;
+        problems_.push_back(std::move(p));
+    }
 
     void expect(const std::string& field, int found, int expected) {
         if (found != expected) problem(field, "is " + std::to_string(found) + ", expected " + std::to_string(expected));
     }
 
-    // A shown text: present, and drawable with the game's fonts.
-    void text(const std::string& field, const std::string& value) {
+    // A shown text: present, drawable with the game's fonts, and with no
+    // placeholder the game would show as written (only epilogue pages fill in
+    // "{name}").
+    void text(const std::string& field, const std::string& value, bool fillsName = false) {
         if (value.empty()) {
             problem(field, "is empty");
             return;
         }
         if (const char32_t c = firstEmoji(value))
             problem(field, "has an emoji (U+" + hex(c) + "), which the fonts cannot draw");
+        for (const std::string& mark : placeholders(value))
+            if (!fillsName || mark != kNameMark)
+                problem(field,
+                        "has the placeholder " + mark + ", which shows as written: " +
+                            (fillsName ? "the epilogue fills in {name} only" : "only epilogue pages fill in {name}"),
+                        "placeholder");
     }
 
 private:
+    // Every "{...}" of the text (up to 40 bytes between the braces, no line break).
+    static std::vector<std::string> placeholders(std::string_view value) {
+        std::vector<std::string> marks;
+        for (size_t open = value.find('{'); open != std::string_view::npos; open = value.find('{', open + 1)) {
+            const size_t close = value.find_first_of("{}\n", open + 1);
+            if (close != std::string_view::npos && value[close] == '}' && close - open <= 41)
+                marks.emplace_back(value.substr(open, close - open + 1));
+        }
+        return marks;
+    }
+
     static char32_t firstEmoji(const std::string& value) {
         size_t pos = 0;
         while (pos < value.size()) {
@@ -140,26 +171,94 @@ private:
 
 std::string at(const char* name, size_t i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
 
-std::string scriptFile(std::string_view list, int index) {
-    return "content/" + std::string(list) + "/script_" + std::to_string(index) + ".json";
+std::string scriptFile(const ContentLibrary& library, std::string_view list, int index) {
+    return library.displayedFile(std::string(list) + "/script_" + std::to_string(index) + ".json");
 }
 
-std::string charactersFile(std::string_view list) { return "content/" + std::string(list) + "/characters.json"; }
+std::string charactersFile(const ContentLibrary& library, std::string_view list) {
+    return library.displayedFile(std::string(list) + "/characters.json");
+}
+
+const char* const kSlotNames[3] = {"favourable", "unfavourable", "neutral"};
+
+bool endsWithQuestionMark(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
+    for (std::string_view mark : {"?", "？"})
+        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) return true;
+    return false;
+}
+
+// What a reader of the three replies can tell without reading them: one slot
+// that is the longest, or the only question, in too many of a partner's
+// messages gives its effect away. Counted over the messages that offer three
+// replies; a slot is "the longest" only when strictly longer than both others.
+void checkReplyTells(Checker& c, const ScriptContent& s) {
+    int offered = 0, longest[3] = {}, onlyQuestion[3] = {};
+    for (size_t q = 0; q + 1 < s.questions.size(); ++q) {
+        const std::vector<std::string>& a = s.questions[q].answers;
+        if (a.size() != 3) continue;
+        ++offered;
+        size_t length[3];
+        bool asks[3];
+        for (int slot = 0; slot < 3; ++slot) {
+            length[slot] = eng::utf8::length(a[slot]);
+            asks[slot] = endsWithQuestionMark(a[slot]);
+        }
+        for (int slot = 0; slot < 3; ++slot) {
+            const int o1 = (slot + 1) % 3, o2 = (slot + 2) % 3;
+            if (length[slot] > length[o1] && length[slot] > length[o2]) ++longest[slot];
+            if (asks[slot] && !asks[o1] && !asks[o2]) ++onlyQuestion[slot];
+        }
+    }
+    if (offered < kTellMinimumMessages) return;
+    const auto counts = [](const int (&n)[3]) {
+        return std::string(kSlotNames[0]) + " " + std::to_string(n[0]) + ", " + kSlotNames[1] + " " +
+               std::to_string(n[1]) + ", " + kSlotNames[2] + " " + std::to_string(n[2]);
+    };
+    for (int slot = 0; slot < 3; ++slot) {
+        if (longest[slot] * 2 > offered)
+            c.warn("questions", "length-balance",
+                   std::string("the ") + kSlotNames[slot] + " reply is the longest in " +
+                       std::to_string(longest[slot]) + " of " + std::to_string(offered) +
+                       " messages (longest: " + counts(longest) + "): its length gives it away");
+        if (onlyQuestion[slot] * 4 > offered)
+            c.warn("questions", "question-tell",
+                   std::string("the ") + kSlotNames[slot] + " reply is the only question in " +
+                       std::to_string(onlyQuestion[slot]) + " of " + std::to_string(offered) +
+                       " messages (" + counts(onlyQuestion) + "): the question mark gives it away");
+    }
+}
 
 void checkQuestions(Checker& c, const ScriptContent& s, const ScriptDesign& d) {
     c.expect("questions (count)", static_cast<int>(s.questions.size()), d.questions);
     c.expect("noAnswerQuestion", s.noAnswerQuestion, d.noAnswerQuestion);
     for (size_t q = 0; q < s.questions.size(); ++q) {
         const std::string field = at("questions", q);
+        const std::vector<std::string>& replies = s.questions[q].answers;
         c.text(field + ".text", s.questions[q].text);
         const bool takesNoReply = d.noAnswerQuestion > 0 && static_cast<int>(q) == d.noAnswerQuestion - 1;
-        const int answers = static_cast<int>(s.questions[q].answers.size());
-        if (answers != (takesNoReply ? 0 : 3))
-            c.problem(field + ".answers", std::to_string(answers) + " answers, expected " +
-                                              (takesNoReply ? "none (the next message follows at once)" : "3"));
-        for (size_t a = 0; a < s.questions[q].answers.size(); ++a)
-            c.text(field + "." + at("answers", a), s.questions[q].answers[a]);
+        // The conversation ends as its last message arrives: replies there are never offered.
+        const bool last = q + 1 == s.questions.size();
+        const int answers = static_cast<int>(replies.size());
+        if (last && !takesNoReply && answers == 3)
+            c.warn(field + ".answers", "last-question-replies",
+                   "the last message is never answered: these replies are never shown");
+        else if (answers != (takesNoReply || last ? 0 : 3))
+            c.problem(field + ".answers",
+                      std::to_string(answers) + " answers, expected " +
+                          (takesNoReply ? "none (the next message follows at once)"
+                           : last       ? "none or 3 (the last message is never answered)"
+                                        : "3"));
+        for (size_t a = 0; a < replies.size(); ++a) {
+            c.text(field + "." + at("answers", a), replies[a]);
+            for (size_t b = 0; b < a; ++b)
+                if (!replies[a].empty() && replies[a] == replies[b])
+                    c.warn(field + "." + at("answers", a), "duplicate-reply",
+                           std::string("the ") + (a < 3 ? kSlotNames[a] : "extra") + " reply repeats the " +
+                               (b < 3 ? kSlotNames[b] : "extra") + " one word for word");
+        }
     }
+    checkReplyTells(c, s);
 }
 
 void checkMailSender(Checker& c, const ContentLibrary& library, std::string_view list, const MailContent& m,
@@ -320,7 +419,7 @@ void checkEpilogue(Checker& c, std::string_view list, const CharacterContent& ch
     c.expect(field + ".epilogue (pages)", static_cast<int>(ch.epilogue.size()), pages[ch.index]);
     for (size_t p = 0; p < ch.epilogue.size(); ++p) {
         const std::string page = field + "." + at("epilogue", p);
-        c.text(page, ch.epilogue[p]);
+        c.text(page, ch.epilogue[p], true);
         int expected = 0;
         for (const NamePage& n : names)
             if (n.partner == ch.index && n.page == static_cast<int>(p)) expected = n.times;
@@ -334,7 +433,7 @@ void checkEpilogue(Checker& c, std::string_view list, const CharacterContent& ch
 
 void validateScript(const ContentLibrary& library, const ScriptContent& script, std::string_view list, int index,
                     std::vector<ContentProblem>& problems) {
-    Checker c(scriptFile(list, index), problems);
+    Checker c(scriptFile(library, list, index), problems);
     const ScriptDesign* design = findDesign(list, index);
     if (!design) {
         c.problem("", "no such conversation");
@@ -349,7 +448,7 @@ void validateScript(const ContentLibrary& library, const ScriptContent& script, 
 }
 
 void validateCharacters(const ContentLibrary& library, std::string_view list, std::vector<ContentProblem>& problems) {
-    Checker c(charactersFile(list), problems);
+    Checker c(charactersFile(library, list), problems);
     for (int i = 0; i < ContentLibrary::kPartners; ++i) {
         const CharacterContent& ch = library.character(list, i);
         if (ch.index != i) continue;  // not in the file; the loader has said so
@@ -383,7 +482,8 @@ std::vector<ContentProblem> validateContent(const ContentLibrary& library) {
 std::vector<ContentProblem> validateLocalizedFiles(const std::string& root) {
     std::vector<ContentProblem> problems;
     for (const char* file : kLocalizedFiles) {
-        const std::string shown = "content/" + std::string(file);
+        const std::string shown = root.empty() ? "content/" + std::string(file)
+                                  : root.back() == '/' ? root + file : root + "/" + file;
         auto text = eng::FileUtils::instance().readText(root.empty() ? file : root + "/" + file);
         if (!text) {
             problems.push_back({shown, "", "missing"});

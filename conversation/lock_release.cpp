@@ -14,13 +14,15 @@ const messageManager* releasingPartner(const messageManager& waiting, std::span<
     return nullptr;
 }
 
+int lockReleaseQuestionNumber(int unlockQ, int partnerQuestionCount) {
+    return (unlockQ < 0 ? partnerQuestionCount : unlockQ) - 1;
+}
+
 bool lockReleaseDue(const messageManager& waiting, std::span<messageManager* const> conversations) {
     if (waiting.appearStatus != 2) return false;
     const messageManager* partner = releasingPartner(waiting, conversations);
     if (!partner) return false;
-    int target = waiting.getQLockData("unlockQ");
-    if (target < 0) target = partner->questionCount;
-    return partner->questionNumber >= target - 1;
+    return partner->questionNumber >= lockReleaseQuestionNumber(waiting.getQLockData("unlockQ"), partner->questionCount);
 }
 
 bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> conversations) {

@@ -15,9 +15,16 @@ class messageManager;
 // index; null when there is none.
 const messageManager* releasingPartner(const messageManager& waiting, std::span<messageManager* const> conversations);
 
+// The question number the releasing partner must hold for the lock to be
+// released: unlockQ - 1, or its question count - 1 for a negative unlockQ.
+// A partner's question number steps on the moment its reply to the question
+// before is sent (or that question is shown, when it takes no reply), so the
+// release comes right after question (result - 1) is over, before the
+// result's question arrives; at 0 or below the release is immediate.
+int lockReleaseQuestionNumber(int unlockQ, int partnerQuestionCount);
+
 // True when `waiting` waits on a lock and its releasing partner's question
-// number has reached the lock's target - 1 (the end of that partner's script
-// for a negative target).
+// number has reached lockReleaseQuestionNumber.
 bool lockReleaseDue(const messageManager& waiting, std::span<messageManager* const> conversations);
 
 // Releases the lock when it is due (see lockReleaseDue). Returns true when the

@@ -183,8 +183,10 @@ int64_t messageManager::savedTime(const std::string& key, const char* fallback) 
     return value == 0 ? kUnreadableTime : value;
 }
 
+// A message that takes no reply shows the time it was delivered, like every
+// other: stamped with its predecessor's time it would read as older than the
+// reply it follows. Only its answer time is its predecessor's, as it has none.
 int64_t messageManager::getQTime(int q) const {
-    if (q == noAnswerQuestion - 1) q -= 1;
     if (q < 0) return std::strtoll(keys::kQusetionTimeDefault, nullptr, 10);
     return savedTime(keys::qusetionTime(genderCode, characterIndex, q), keys::kQusetionTimeDefault);
 }

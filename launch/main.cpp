@@ -4,6 +4,8 @@
 //   heartline sim ...              the conversation simulator
 //   heartline map ...              the writers' route map
 //   heartline play ...             the writers' terminal play-through
+//   heartline timeline ...         the writers' timeline of a list
+//   heartline validate ...         the writers' content check and lints
 //   heartline promo-server ...     the stand-in promotion server
 //   heartline --help | --version
 #include "launch/game_app.h"
@@ -30,6 +32,8 @@
 #include "tools/sim_tool.h"
 #include "tools/usage.h"
 #include "ui/desktop_notices.h"
+#include "tools/timeline_tool.h"
+#include "tools/validate_tool.h"
 #include "ui/fonts.h"
 
 #include <cstdio>
@@ -126,6 +130,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "map") return runMapTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "play") return runPlayTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "timeline") return runTimelineTool(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "validate") return runValidateTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "promo-server") return promo::runPromoServerTool(argc - 2, argv + 2);
     if (tool_usage::asksForHelp(argc - 1, argv + 1)) return tool_usage::help(kUsage);
     if (argc == 2 && std::string_view(argv[1]) == "--version") {

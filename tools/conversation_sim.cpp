@@ -58,8 +58,10 @@ SimEvent ConversationSim::event(int slot, const char* name, int q) const {
 void ConversationSim::run(const SimSink& sink) {
     sink_ = &sink;
     playerLeft_ = false;
+    stopped_ = false;
+    for (int64_t& since : readySince_) since = -1;
     build();
-    while (elapsed_ <= options_.seconds && !finished() && !playerDone()) {
+    while (elapsed_ <= options_.seconds && !finished() && !playerDone() && !stopped_) {
         step();
         eng::Clock::instance().advance(1);
         ++elapsed_;
@@ -177,10 +179,19 @@ void ConversationSim::playerActs(int slot) {
         reportChanges(slot, before, true);
         return;
     }
-    if (!c.messageReadyFlag || c.isAnswered || c.isEnd || playerLeft_) return;
+    if (!c.messageReadyFlag || c.isAnswered || c.isEnd || playerLeft_) {
+        readySince_[slot] = -1;
+        return;
+    }
+    const bool played = c.characterIndex == options_.player && options_.choose;
+    if (!played && options_.answerDelay > 0) {
+        if (readySince_[slot] < 0) readySince_[slot] = elapsed_;
+        if (elapsed_ - readySince_[slot] < options_.answerDelay) return;
+    }
+    readySince_[slot] = -1;
     const int question = c.questionNumber;
     int position = 0;
-    if (c.characterIndex == options_.player && options_.choose) {
+    if (played) {
         const std::optional<int> chosen = options_.choose(c);
         if (!chosen || *chosen < 0 || *chosen > 2) {
             playerLeft_ = true;
@@ -227,6 +238,14 @@ bool ConversationSim::stuck(const messageManager& c, int depth) const {
     if (depth == kSlots) return true;  // conversations waiting on each other in a ring
     const messageManager* partner = releasingPartner(c, slots_);
     return !partner || stuck(*partner, depth + 1);
+}
+
+std::optional<SimPolicy> simPolicyNamed(std::string_view name) {
+    if (name == "favourable") return SimPolicy::Favourable;
+    if (name == "unfavourable") return SimPolicy::Unfavourable;
+    if (name == "neutral") return SimPolicy::Neutral;
+    if (name == "random") return SimPolicy::Random;
+    return std::nullopt;
 }
 
 std::string simEventJson(const SimEvent& e, bool withText) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversation/conversation_context.h"
@@ -41,6 +42,7 @@ struct SimOptions {
     SimPolicy policy = SimPolicy::Favourable;
     int64_t seed = 1;  // the player's random policy draws from its own generator
     bool speedup = false;
+    int64_t answerDelay = 0;  // seconds the policy's player takes over each reply once the message is there
     int player = -1;    // character index answered by `choose` instead of the policy
     SimChooser choose;  // required with a player
 };
@@ -71,6 +73,9 @@ public:
 
     // Builds the ten conversations (the first start) and runs the clock.
     void run(const SimSink& sink);
+
+    // Ends the run after the current event (a sink whose reader has gone).
+    void stop() { stopped_ = true; }
 
     // The conversations by appearance slot, for inspection after a run.
     const messageManager& conversation(int slot) const { return *conversations_[slot]; }
@@ -106,7 +111,12 @@ private:
     messageManager* slots_[10] = {};
     const SimSink* sink_ = nullptr;
     bool playerLeft_ = false;
+    bool stopped_ = false;
+    int64_t readySince_[10] = {};  // when each slot's message became answerable, -1 while none is
 };
+
+// The policy of a command line's --policy: favourable, unfavourable, neutral or random.
+std::optional<SimPolicy> simPolicyNamed(std::string_view name);
 
 // One event as a JSON object on one line (texts only with withText).
 std::string simEventJson(const SimEvent& e, bool withText);

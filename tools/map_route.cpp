@@ -5,7 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "conversation/content_library.h"
 #include "conversation/conversation_context.h"
+#include "conversation/lock_release.h"
 #include "conversation/message_manager.h"
 #include "storage/saved_keys.h"
 
@@ -34,6 +36,8 @@ int replyEffect(const AffectionRule& rule, int slot) { return rule(keys::kMotion
 bool takesReplies(const ScriptContent& script, int question) {
     if (question < 0 || question >= static_cast<int>(script.questions.size())) return false;
     if (script.noAnswerQuestion > 0 && question == script.noAnswerQuestion - 1) return false;
+    // The route ends as its last message arrives: that message is never answered.
+    if (question + 1 == static_cast<int>(script.questions.size())) return false;
     return !script.questions[question].answers.empty();
 }
 
@@ -62,4 +66,19 @@ std::vector<AffectionRange> affectionRanges(const ScriptContent& script, const A
         running = std::move(next);
     }
     return ranges;
+}
+
+int lockReleaseAfterQuestion(std::string_view list, const LockContent& lock) {
+    const ScriptContent& partner = ContentLibrary::instance().script(list, lock.unlockName);
+    const int number = lockReleaseQuestionNumber(lock.unlockQ, static_cast<int>(partner.questions.size()));
+    return number <= 0 ? -1 : number - 1;
+}
+
+std::string lockReleaseLabel(std::string_view list, const LockContent& lock, LabelLanguage language) {
+    const MapLabels labels(language);
+    const int after = lockReleaseAfterQuestion(list, lock);
+    const std::string who =
+        labels.partner(lock.unlockName, ContentLibrary::instance().character(list, lock.unlockName).fullName);
+    const ScriptContent& partner = ContentLibrary::instance().script(list, lock.unlockName);
+    return labels.lockRelease(who, after, after >= 0 && takesReplies(partner, after));
 }

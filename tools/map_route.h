@@ -10,9 +10,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversation/content_types.h"
+#include "tools/map_labels.h"
 
 // The affection after answering with an answer slot (0 favourable,
 // 1 unfavourable, 2 neutral) from a given affection.
@@ -34,5 +37,16 @@ int replyEffect(const AffectionRule& rule, int slot);
 // One range per question: what the player can hold when it arrives.
 std::vector<AffectionRange> affectionRanges(const ScriptContent& script, const AffectionRule& rule);
 
-// Whether the question takes replies (the one before a no-answer question takes none).
+// The releasing partner's question after which the engine releases a lock
+// (conversation/lock_release.h): -1 when the release is immediate.
+int lockReleaseAfterQuestion(std::string_view list, const LockContent& lock);
+
+// The same in words, naming the releasing partner and the question by the
+// index the map and the play-through show: "released right after partner 7
+// 周一朵 answers Q8".
+std::string lockReleaseLabel(std::string_view list, const LockContent& lock,
+                             LabelLanguage language = LabelLanguage::English);
+
+// Whether the question takes replies: the one before a no-answer question
+// takes none, and neither does the last, at which the route ends.
 bool takesReplies(const ScriptContent& script, int question);

@@ -2,31 +2,30 @@
 // and the engine, and the picture as SVG, or as PNG through rsvg-convert.
 #include "tools/map_tool.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "tools/content_check.h"
+#include "tools/content_watch.h"
 #include "tools/map_svg.h"
 #include "tools/play_session.h"
-
-extern char** environ;
+#include "tools/svg_document.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: heartline map --gender M|F (--partner 0-9 | --all) [--out FILE.svg|FILE.png] [--content DIR]\n";
+    "usage: heartline map --gender M|F (--partner 0-9 | --all) [--out FILE.svg|FILE.png] [--content DIR]\n"
+    "                     [--lang zh|en] [--watch]\n";
 
 struct MapArgs {
     ToolSessionOptions session;
     int partner = -1;
     bool all = false;
     std::string out;  // empty: the SVG on standard output
+    LabelLanguage language = LabelLanguage::Chinese;
+    bool watch = false;  // draw again on each save of the content
     bool help = false;
 };
 
@@ -43,6 +42,12 @@ std::string parseArgs(int argc, char** argv, MapArgs& args) {
             if (!problem.empty()) return problem;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--lang" && hasValue) {
+            const std::string_view lang = argv[++i];
+            if (lang != "zh" && lang != "en") return "--lang must be zh or en";
+            args.language = lang == "en" ? LabelLanguage::English : LabelLanguage::Chinese;
+        } else if (arg == "--watch") {
+            args.watch = true;
         } else if (arg == "--all") {
             args.all = true;
         } else if (arg == "--out" && hasValue) {
@@ -59,49 +64,15 @@ std::string parseArgs(int argc, char** argv, MapArgs& args) {
     return {};
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return static_cast<bool>(file);
-}
-
-// rsvg-convert, the art pipeline's rasteriser, run without a shell.
-bool rasterise(const std::string& svgPath, const std::string& pngPath) {
-    std::string program = "rsvg-convert", flag = "-o";
-    std::string out = pngPath, in = svgPath;
-    char* argv[] = {program.data(), flag.data(), out.data(), in.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 int draw(const MapArgs& args) {
     ToolSession session;
     // The map reads no saved game; its session only gives the engine a store to answer in.
     if (const int status = openToolSession("map", args.session, session)) return status;
     const AffectionRule rule = affectionRuleOfTheEngine();
     const std::string svg =
-        args.all ? listSheetSvg(args.session.gender, rule) : routeMapSvg(args.session.gender, args.partner, rule);
-    int status = 0;
-    if (args.out.empty()) {
-        std::fwrite(svg.data(), 1, svg.size(), stdout);
-    } else if (endsWith(args.out, ".svg")) {
-        if (!writeFile(args.out, svg)) {
-            std::fprintf(stderr, "heartline map: cannot write %s\n", args.out.c_str());
-            status = 1;
-        }
-    } else {
-        const std::string svgPath = (std::filesystem::path(session.dataDir) / "map.svg").string();
-        if (!writeFile(svgPath, svg) || !rasterise(svgPath, args.out)) {
-            std::fprintf(stderr, "heartline map: rsvg-convert could not write %s\n", args.out.c_str());
-            status = 1;
-        }
-        std::error_code error;
-        std::filesystem::remove(svgPath, error);
-    }
+        args.all ? listSheetSvg(args.session.gender, rule, args.language)
+                 : routeMapSvg(args.session.gender, args.partner, rule, args.language);
+    const int status = writePicture("map", svg, args.out, session.dataDir) ? 0 : 1;
     closeToolSession(session);
     return status;
 }
@@ -120,5 +91,7 @@ int runMapTool(int argc, char** argv) {
         return 0;
     }
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    return draw(args);
+    if (!args.watch) return draw(args);
+    const std::string root = args.session.contentDir.empty() ? shippedContentRoot() : args.session.contentDir;
+    return watchContent("map", root, [&args] { return draw(args); });
 }

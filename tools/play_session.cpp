@@ -1,10 +1,12 @@
 // The writers' tools' data folder, clock, content and first start; see play_session.h.
 #include "tools/play_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
 #include "storage/settings_file.h"
+#include "tools/content_check.h"
 #include "ui/first_start.h"
 
 namespace {
@@ -24,22 +27,37 @@ std::string makeTemporaryFolder() {
     return pattern;
 }
 
-// The content copied beside the executable, unless the search paths find it already.
-void findShippedContent() {
-    eng::FileUtils& files = eng::FileUtils::instance();
-    if (files.isFileExist("M/characters.json")) return;
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) files.addSearchPath((exe.parent_path() / "content").string());
-    files.addSearchPath("content");
-}
-
 }  // namespace
 
 bool parseWholeNumber(const char* text, long long& out) {
     char* end = nullptr;
     out = std::strtoll(text, &end, 10);
     return end != text && *end == '\0';
+}
+
+void ignoreClosedPipes() { signal(SIGPIPE, SIG_IGN); }
+
+bool parseClockStart(const char* text, int64_t& out) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    char between = 0;
+    int used = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d%c%2d:%2d%n", &year, &month, &day, &between, &hour, &minute, &used) != 6 ||
+        text[used] != '\0' || (between != ' ' && between != 'T'))
+        return false;
+    if (year < 2000 || year > 2099 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        hour < 0 || minute < 0)
+        return false;
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    if (when == static_cast<std::time_t>(-1) || local.tm_mday != day) return false;  // 31 April and the like
+    out = static_cast<int64_t>(when);
+    return true;
 }
 
 bool parseRouteOption(int argc, char** argv, int& i, ToolSessionOptions& session, int& partner, std::string& problem) {
@@ -74,20 +92,23 @@ int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSes
         std::fprintf(stderr, "heartline %s: cannot write into %s\n", tool, session.dataDir.c_str());
         return 2;
     }
-    eng::Clock::instance().useVirtualTime(kToolFirstStartEpoch);
+    eng::Clock::instance().useVirtualTime(options.firstStart);
     eng::FileUtils::instance().setWritablePath(session.dataDir);
-    storage::openSettingsStore(session.dataDir);
-    // A folder that holds a saved game is somebody's: never play over it.
-    if (!eng::SettingsStore::instance().entries().empty()) {
+    // A folder that holds a saved game is somebody's: never play over it. The
+    // file is not opened to find out, since opening a damaged save for
+    // writing sets it aside.
+    if (std::filesystem::exists(storage::settingsFilePath(session.dataDir), error) || error) {
         std::fprintf(stderr, "heartline %s: %s already holds a saved game; give an empty folder\n", tool,
                      session.dataDir.c_str());
         session.temporary = false;
         return 2;
     }
-    if (options.contentDir.empty()) findShippedContent();
-    const std::vector<std::string> problems = loadGameContent(options.contentDir);
-    for (const std::string& p : problems) std::fprintf(stderr, "heartline %s: content: %s\n", tool, p.c_str());
-    if (!problems.empty()) {
+    storage::openSettingsStore(session.dataDir);
+    // Errors only: the warnings are heartline validate's to show.
+    const ContentCheck check = checkContent(options.contentDir);
+    for (const PlacedProblem& p : check.problems)
+        if (!p.problem.warning) std::fprintf(stderr, "heartline %s: %s", tool, placedProblemText(p).c_str());
+    if (check.errors > 0) {
         closeToolSession(session);
         return 1;
     }

@@ -23,6 +23,7 @@ struct ToolSessionOptions {
     std::string dataDir;     // empty: a temporary folder
     std::string contentDir;  // empty: the shipped content
     std::string playerName = "writer";
+    int64_t firstStart = kToolFirstStartEpoch;  // the virtual clock's first start, seconds since 1970
 };
 
 struct ToolSession {
@@ -35,6 +36,15 @@ struct ToolSession {
 // and field) or no temporary folder, 2 for a data folder that cannot be used.
 int openToolSession(const char* tool, const ToolSessionOptions& options, ToolSession& session);
 void closeToolSession(ToolSession& session);
+
+// A reader of the tool's output that has gone (heartline sim | head) shows
+// as a failed write from now on, not as a SIGPIPE that would end the process
+// before its temporary folder is removed.
+void ignoreClosedPipes();
+
+// Parses "YYYY-MM-DD HH:MM" (or with a T between) as local time, years
+// 2000-2099; false for anything else.
+bool parseClockStart(const char* text, int64_t& out);
 
 // Parses a whole decimal number; false for anything else.
 bool parseWholeNumber(const char* text, long long& out);

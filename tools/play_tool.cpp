@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "conversation/content_library.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "tools/map_route.h"
 #include "tools/play_session.h"
 #include "tools/play_through.h"
 
@@ -25,7 +27,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: heartline play --gender M|F --partner 0-9 [--answers 1,3,2,...] [--seed N]\n"
-    "                      [--real-time] [--speed N] [--data-dir DIR] [--content DIR]\n";
+    "                      [--from Q] [--policy favourable|unfavourable|neutral|random] [--effects]\n"
+    "                      [--clock-start \"YYYY-MM-DD HH:MM\"] [--real-time] [--speed N]\n"
+    "                      [--data-dir DIR] [--content DIR]\n";
 
 struct PlayArgs {
     ToolSessionOptions session;
@@ -34,6 +38,9 @@ struct PlayArgs {
     int64_t seed = 1;
     bool realTime = false;
     double speed = 1;
+    int from = 0;  // the first question the writer answers; the policy answers those before it
+    SimPolicy policy = SimPolicy::Favourable;
+    bool effects = false;
     bool help = false;
 };
 
@@ -50,7 +57,7 @@ void watchTheTerminal() {
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as a failed write instead
+    ignoreClosedPipes();
 }
 
 std::string parseAnswers(std::string_view text, std::vector<int>& out) {
@@ -78,6 +85,19 @@ std::string parseArgs(int argc, char** argv, PlayArgs& args) {
             args.help = true;
         } else if (arg == "--real-time") {
             args.realTime = true;
+        } else if (arg == "--effects") {
+            args.effects = true;
+        } else if (arg == "--from" && hasValue) {
+            if (!parseWholeNumber(argv[++i], number) || number < 0 || number > 99)
+                return "--from must be a question index, 0-99";
+            args.from = static_cast<int>(number);
+        } else if (arg == "--policy" && hasValue) {
+            const auto policy = simPolicyNamed(argv[++i]);
+            if (!policy) return "--policy must be favourable, unfavourable, neutral or random";
+            args.policy = *policy;
+        } else if (arg == "--clock-start" && hasValue) {
+            if (!parseClockStart(argv[++i], args.session.firstStart))
+                return "--clock-start must be a local time \"YYYY-MM-DD HH:MM\" (years 2000-2099)";
         } else if (arg == "--answers" && hasValue) {
             const std::string problem = parseAnswers(argv[++i], args.answers);
             if (!problem.empty()) return problem;
@@ -135,8 +155,8 @@ std::string calendar(int64_t stamp) {
     return buf;
 }
 
-std::string clockAt(int64_t t) {
-    const std::time_t when = static_cast<std::time_t>(kToolFirstStartEpoch + t);
+std::string clockAt(int64_t firstStart, int64_t t) {
+    const std::time_t when = static_cast<std::time_t>(firstStart + t);
     std::tm local{};
     localtime_r(&when, &local);
     return calendar(
@@ -147,7 +167,8 @@ std::string clockAt(int64_t t) {
 // Prints the played partner's events and takes the player's answers.
 class Terminal {
 public:
-    Terminal(const PlayArgs& args, std::string name) : args_(args), name_(std::move(name)) {
+    Terminal(const PlayArgs& args, std::string name, std::array<int, 3> effects)
+        : args_(args), name_(std::move(name)), effects_(effects), policyRng_(args.seed), live_(args.from == 0) {
         style_.on = isatty(fileno(stdout)) && !std::getenv("NO_COLOR");
         const char* term = std::getenv("TERM");
         if (term && std::string_view(term) == "dumb") style_.on = false;
@@ -158,29 +179,52 @@ public:
                     args_.session.gender.c_str(), args_.partner, style_.name(), name_.c_str(), style_.off(),
                     static_cast<long long>(args_.seed));
         const ScriptContent& s = script();
-        std::printf("%zu messages, %zu mails, %zu story logs; the good ending from affection %d\n\n",
-                    s.questions.size(), s.mails.size(), s.stories.size(), kGoodEndingMotion);
+        std::printf("%s, %s, %s; the good ending from affection %d\n", counted(s.questions.size(), "message").c_str(),
+                    counted(s.mails.size(), "mail").c_str(), counted(s.stories.size(), "story log").c_str(),
+                    kGoodEndingMotion);
+        if (args_.from > 0)
+            std::printf("%sthe messages before Q%d are answered %s, unseen%s\n", style_.dim(), args_.from,
+                        policyName(args_.policy), style_.off());
+        std::printf("\n");
     }
 
     void show(const SimEvent& e) {
         if (gone) return;
+        // Before --from's question everything happens unseen, the clock included.
+        if (!live_) {
+            if (e.event != "question" || e.q < args_.from) {
+                motion_ = e.motion;
+                return;
+            }
+            live_ = true;
+            shownT_ = e.t;
+        }
         waitFor(e.t);
         if (e.event == "appear") {
             line(e.t, std::string(style_.name()) + name_ + style_.off() + " is on the talk list");
         } else if (e.event == "read") {
             line(e.t, std::string(style_.dim()) + "read" + style_.off());
         } else if (e.event == "question") {
-            std::printf("%s  %s%s%s: %s\n", calendar(e.shownTime).c_str(), style_.name(), name_.c_str(), style_.off(),
-                        e.text.c_str());
-            for (size_t i = 0; i < e.replies.size(); ++i)
-                std::printf("               %zu. %s\n", i + 1, e.replies[i].c_str());
+            std::printf("%s  %s[Q%d]%s %s%s%s: %s\n", calendar(e.shownTime).c_str(), style_.dim(), e.q, style_.off(),
+                        style_.name(), name_.c_str(), style_.off(), e.text.c_str());
+            if (e.q + 1 == static_cast<int>(script().questions.size())) {
+                // The route ends as its last message arrives: these are never offered.
+                if (!e.replies.empty())
+                    std::printf("               %s(the route ends here: no reply is sent)%s\n", style_.dim(),
+                                style_.off());
+                replies_.clear();
+            } else {
+                for (size_t i = 0; i < e.replies.size(); ++i)
+                    std::printf("               %zu. %s%s\n", i + 1, e.replies[i].c_str(),
+                                effectOf(e.q, e.replies[i]).c_str());
+            }
             if (e.replies.empty())
                 std::printf("               %s(no reply: the next message follows)%s\n", style_.dim(), style_.off());
-            replies_ = e.replies;
+            if (e.q + 1 < static_cast<int>(script().questions.size())) replies_ = e.replies;
         } else if (e.event == "answer") {
             const int delta = e.motion - motion_;
             const char* colour = delta > 0 ? style_.good() : delta < 0 ? style_.bad() : "";
-            line(e.t, "you: " + e.text + "   " + colour + "affection " + std::to_string(motion_) + " -> " +
+            line(e.t, "[Q" + std::to_string(e.q) + "] you: " + e.text + "   " + colour + "affection " + std::to_string(motion_) + " -> " +
                           std::to_string(e.motion) + style_.off());
         } else if (e.event == "mail") {
             line(e.t, "mail from " + std::string(style_.bold()) + e.sender + style_.off() + " (" +
@@ -202,25 +246,32 @@ public:
         } else if (e.event == "lock") {
             const ScriptContent& s = script();
             const LockContent lock = s.lock.value_or(LockContent{});
-            const std::string who =
-                ContentLibrary::instance().character(args_.session.gender, lock.unlockName).shortName;
-            const std::string target =
-                lock.unlockQ < 0 ? "the end of the route" : "message " + std::to_string(lock.unlockQ);
-            line(e.t, std::string(style_.dim()) + "waits until " + who + " reaches " + target + style_.off());
+            line(e.t, std::string(style_.dim()) + "waits: " + lockReleaseLabel(args_.session.gender, lock) +
+                          style_.off());
         } else if (e.event == "unlock") {
             line(e.t, std::string(style_.dim()) + "the wait is over" + style_.off());
         } else if (e.event == "end") {
             ended_ = true;
             const char* colour = e.kind == "good" ? style_.good() : e.kind == "bad" ? style_.bad() : style_.bold();
             std::printf("\n%s== %s ending, affection %d ==%s\n", colour, e.kind.c_str(), e.motion, style_.off());
+            if (e.kind == "good") epilogue();
         }
         motion_ = e.motion;
         std::fflush(stdout);
         if (std::ferror(stdout)) gone = 1;
     }
 
-    std::optional<int> choose(const messageManager&) {
+    std::optional<int> choose(const messageManager& c) {
         if (gone) return std::nullopt;
+        if (c.questionNumber < args_.from) {
+            const int slot = args_.policy == SimPolicy::Favourable     ? 0
+                             : args_.policy == SimPolicy::Unfavourable ? 1
+                             : args_.policy == SimPolicy::Neutral      ? 2
+                                                                       : policyRng_.nextNonNegative() % 3;
+            for (int position = 0; position < 3; ++position)
+                if (c.choiceOrder[position] == slot) return position;
+            return 0;
+        }
         if (next_ < args_.answers.size()) {
             const int position = args_.answers[next_++];
             std::printf("> %d\n", position + 1);
@@ -258,7 +309,58 @@ private:
         return ContentLibrary::instance().script(args_.session.gender, args_.partner);
     }
 
-    void line(int64_t t, const std::string& text) { std::printf("%s  %s\n", clockAt(t).c_str(), text.c_str()); }
+    void line(int64_t t, const std::string& text) {
+        std::printf("%s  %s\n", clockAt(args_.session.firstStart, t).c_str(), text.c_str());
+    }
+
+    static std::string counted(size_t n, const std::string& one) {
+        return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    }
+
+    static const char* policyName(SimPolicy policy) {
+        switch (policy) {
+            case SimPolicy::Favourable: return "favourably";
+            case SimPolicy::Unfavourable: return "unfavourably";
+            case SimPolicy::Neutral: return "neutrally";
+            case SimPolicy::Random: return "at random";
+        }
+        return "";
+    }
+
+    // " (+20)" after a reply with --effects: the engine's effect of the slot whose text it is.
+    std::string effectOf(int q, const std::string& reply) const {
+        if (!args_.effects) return {};
+        const ScriptContent& s = script();
+        if (q < 0 || q >= static_cast<int>(s.questions.size())) return {};
+        const std::vector<std::string>& answers = s.questions[q].answers;
+        for (size_t slot = 0; slot < answers.size() && slot < 3; ++slot) {
+            if (answers[slot] != reply) continue;
+            const int effect = effects_[slot];
+            const char* colour = effect > 0 ? style_.good() : effect < 0 ? style_.bad() : "";
+            return std::string("   ") + colour + "(" + (effect > 0 ? "+" : "") + std::to_string(effect) + ")" +
+                   style_.off();
+        }
+        return {};
+    }
+
+    // The album's story of a good ending, page by page, with the player's name in it.
+    void epilogue() {
+        const std::vector<std::string>& pages =
+            ContentLibrary::instance().character(args_.session.gender, args_.partner).epilogue;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            std::string page = pages[p];
+            const std::string mark = "{name}";
+            for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at))
+                page.replace(at, mark.size(), args_.session.playerName), at += args_.session.playerName.size();
+            std::printf("\n%sepilogue, page %zu of %zu%s\n", style_.bold(), p + 1, pages.size(), style_.off());
+            size_t start = 0;
+            while (start <= page.size()) {
+                const size_t end = std::min(page.find('\n', start), page.size());
+                std::printf("   %s\n", page.substr(start, end - start).c_str());
+                start = end + 1;
+            }
+        }
+    }
 
     // The wait before an event: shown, and waited out with --real-time.
     void waitFor(int64_t t) {
@@ -275,6 +377,9 @@ private:
 
     const PlayArgs& args_;
     std::string name_;
+    std::array<int, 3> effects_;
+    eng::Rand48 policyRng_;
+    bool live_;  // showing the events: from the start, or from --from's question
     Style style_;
     std::vector<std::string> replies_;
     size_t next_ = 0;
@@ -283,17 +388,39 @@ private:
     bool ended_ = false;
 };
 
+// The effect of each answer slot, taken from the engine in a session of its
+// own: the engine answers a scratch conversation to find them, and in the
+// played session that would stand as partner 0's answer.
+std::optional<std::array<int, 3>> engineReplyEffects(const PlayArgs& args) {
+    ToolSessionOptions scratch = args.session;
+    scratch.dataDir.clear();
+    ToolSession session;
+    if (openToolSession("play", scratch, session) != 0) return std::nullopt;
+    const AffectionRule rule = affectionRuleOfTheEngine();
+    const std::array<int, 3> effects = {replyEffect(rule, 0), replyEffect(rule, 1), replyEffect(rule, 2)};
+    closeToolSession(session);
+    return effects;
+}
+
 int play(const PlayArgs& args) {
+    std::array<int, 3> effects{};
+    if (args.effects) {
+        const auto found = engineReplyEffects(args);
+        if (!found) return 1;
+        effects = *found;
+    }
     ToolSession session;
     if (const int status = openToolSession("play", args.session, session)) return status;
     watchTheTerminal();
     gone = 0;
-    Terminal terminal(args, ContentLibrary::instance().character(args.session.gender, args.partner).shortName);
+    Terminal terminal(args, ContentLibrary::instance().character(args.session.gender, args.partner).shortName,
+                      effects);
     terminal.header();
     eng::Rand48::process().seed(args.seed);
     SimOptions options;
     options.gender = args.session.gender;
     options.seed = args.seed;
+    options.policy = args.policy;
     options.seconds = kPlayThroughSeconds;
     playThrough(
         args.partner, options, [&terminal](const messageManager& c) { return terminal.choose(c); },

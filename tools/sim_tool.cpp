@@ -21,23 +21,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: heartline sim --gender M|F [--hours H] [--policy favourable|unfavourable|neutral|random]\n"
-    "                     [--seed N] [--speedup] [--data-dir DIR] [--text]\n";
+    "                     [--seed N] [--speedup] [--data-dir DIR] [--content DIR] [--text]\n";
 
 struct SimArgs {
     std::string gender;
     SimOptions options;
     std::string dataDir;
+    std::string contentDir;  // empty: the shipped content
     bool text = false;
     bool help = false;
 };
-
-std::optional<SimPolicy> policyNamed(std::string_view name) {
-    if (name == "favourable") return SimPolicy::Favourable;
-    if (name == "unfavourable") return SimPolicy::Unfavourable;
-    if (name == "neutral") return SimPolicy::Neutral;
-    if (name == "random") return SimPolicy::Random;
-    return std::nullopt;
-}
 
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
@@ -65,7 +58,7 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
                 return "--hours must be a number above 0, at most " + std::to_string(24 * 365);
             args.options.seconds = static_cast<int64_t>(hours * 3600);
         } else if (arg == "--policy" && hasValue) {
-            const auto policy = policyNamed(argv[++i]);
+            const auto policy = simPolicyNamed(argv[++i]);
             if (!policy) return "--policy must be favourable, unfavourable, neutral or random";
             args.options.policy = *policy;
         } else if (arg == "--seed" && hasValue) {
@@ -78,6 +71,8 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
             args.options.seed = seed;
         } else if (arg == "--data-dir" && hasValue) {
             args.dataDir = argv[++i];
+        } else if (arg == "--content" && hasValue) {
+            args.contentDir = argv[++i];
         } else {
             return "unknown or incomplete option: " + std::string(arg);
         }
@@ -88,7 +83,7 @@ std::string parseArgs(int argc, char** argv, SimArgs& args) {
 
 int simulate(const SimArgs& args) {
     ToolSession session;
-    if (int status = openToolSession("sim", {args.gender, args.dataDir, "", "sim"}, session)) {
+    if (int status = openToolSession("sim", {args.gender, args.dataDir, args.contentDir, "sim"}, session)) {
         if (status == 2) std::fputs(kUsage, stderr);  // the data folder given cannot be used
         return status;
     }
@@ -96,13 +91,21 @@ int simulate(const SimArgs& args) {
     SimOptions options = args.options;
     options.gender = args.gender;
     ConversationSim sim(options);
-    sim.run([&args](const SimEvent& e) {
-        std::fputs(simEventJson(e, args.text).c_str(), stdout);
-        std::fputc('\n', stdout);
+    // A reader that has gone (sim | head) shows as a failed write, not a
+    // SIGPIPE: the run stops and the temporary folder is removed.
+    ignoreClosedPipes();
+    bool closed = false;
+    sim.run([&args, &sim, &closed](const SimEvent& e) {
+        if (closed) return;
+        const std::string line = simEventJson(e, args.text) + "\n";
+        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
+            closed = true;
+            sim.stop();
+        }
     });
-    std::fflush(stdout);
+    if (!closed && std::fflush(stdout) == EOF) closed = true;
     closeToolSession(session);
-    return 0;
+    return closed ? 1 : 0;
 }
 
 }  // namespace

@@ -35,10 +35,14 @@ protected:
         for (const ContentProblem& p : problems) out += p.text() + "\n";
         return out;
     }
+    static std::vector<ContentProblem> errorsOf(std::vector<ContentProblem> problems) {
+        std::erase_if(problems, [](const ContentProblem& p) { return p.warning; });
+        return problems;
+    }
 };
 
 TEST_F(ContentTest, FixturesLoadAndMatchTheDesign) {
-    EXPECT_EQ(joined(validateContent(library())), "");
+    EXPECT_EQ(joined(errorsOf(validateContent(library()))), "");
     EXPECT_EQ(library().script("M", 3).questions.size(), 21u);
     EXPECT_EQ(library().script("F", 8).noAnswerQuestion, 0);
     EXPECT_EQ(library().character("F", 2).shortName, "宇航");
@@ -127,9 +131,9 @@ TEST_F(ContentTest, ScriptMismatchesNameFileAndField) {
          },
          "lock: must be null"},
         {"lock values", "F", 4, [](ScriptContent& s) { s.lock->unlockQ = 10; }, "lock.unlockQ: is 10, expected 11"},
-        {"wrong list", "F", 4, [](ScriptContent& s) { s.list = "M"; }, "content/F/script_4.json: list"},
+        {"wrong list", "F", 4, [](ScriptContent& s) { s.list = "M"; }, "F/script_4.json: list"},
         {"wrong index", "F", 4, [](ScriptContent& s) { s.index = 3; },
-         "content/F/script_4.json: index: is 3, expected 4"},
+         "F/script_4.json: index: is 3, expected 4"},
     };
     for (const ScriptCase& c : cases) {
         ScriptContent s = library().script(c.list, c.index);
@@ -137,7 +141,7 @@ TEST_F(ContentTest, ScriptMismatchesNameFileAndField) {
         std::vector<ContentProblem> problems;
         validateScript(library(), s, c.list, c.index, problems);
         const std::string text = joined(problems);
-        const std::string file = std::string("content/") + c.list + "/script_" + std::to_string(c.index) + ".json";
+        const std::string file = kFixtures + "/" + c.list + "/script_" + std::to_string(c.index) + ".json";
         EXPECT_NE(text.find(c.field), std::string::npos) << c.what << ":\n" << text;
         EXPECT_NE(text.find(file), std::string::npos) << c.what;
     }
@@ -202,7 +206,7 @@ TEST_F(ContentTest, CharacterMismatchesNameFileAndField) {
         library().setCharacter(c.list, original);
         const std::string text = joined(problems);
         EXPECT_NE(text.find(c.field), std::string::npos) << c.what << ":\n" << text;
-        EXPECT_NE(text.find(std::string("content/") + c.list + "/characters.json"), std::string::npos) << c.what;
+        EXPECT_NE(text.find(kFixtures + "/" + c.list + "/characters.json"), std::string::npos) << c.what;
     }
 }
 
@@ -268,12 +272,15 @@ TEST(ContentStart, UnreadableFilesStopTheStartWithTheirNames) {
     const std::vector<std::string> errors = loadGameContent(dir.string());
     std::string text;
     for (const auto& e : errors) text += e + "\n";
-    EXPECT_NE(text.find("content/F/script_7.json: missing"), std::string::npos) << text;
-    EXPECT_NE(text.find("content/M/script_4.json: not valid JSON"), std::string::npos) << text;
-    EXPECT_NE(text.find("content/F/characters.json: characters: 0 entries, expected 10"), std::string::npos) << text;
+    // Each named under the folder as it was given, once.
+    const std::string root = dir.string();
+    EXPECT_NE(text.find(root + "/F/script_7.json: missing\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(root + "/M/script_4.json: not valid JSON"), std::string::npos) << text;
+    EXPECT_NE(text.find(root + "/F/characters.json: characters: 0 entries, expected 10"), std::string::npos) << text;
+    EXPECT_EQ(text.find("script_7.json: missing"), text.rfind("script_7.json: missing")) << text;
     // The readable files are kept, and checked.
     EXPECT_EQ(ContentLibrary::instance().script("M", 3).questions.size(), 21u);
-    EXPECT_EQ(text.find("content/M/script_3.json"), std::string::npos) << text;
+    EXPECT_EQ(text.find("M/script_3.json"), std::string::npos) << text;
     fs::remove_all(dir);
     ASSERT_TRUE(loadGameContent(kFixtures).empty());
 }

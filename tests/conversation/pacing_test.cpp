@@ -108,7 +108,10 @@ TEST_F(PacingTest, ANoAnswerQuestionIsFollowedAtOnce) {
     EXPECT_EQ(m.noAnswerStatus, 1);
     EXPECT_TRUE(m.isAnswered) << "question 9 takes no reply";
     EXPECT_EQ(data().loadData(keys::questionNumber("M", 9), -1, true), 10);
-    EXPECT_EQ(m.getQTime(8), m.getQTime(7)) << "question 9's times are its predecessor's";
+    // Question 9 shows the time it was delivered, never its predecessor's; its answer time is question 8's.
+    EXPECT_EQ(std::to_string(m.getQTime(9)), data().loadData(keys::qusetionTime("M", 9, 9), "", true));
+    EXPECT_GE(m.getQTime(9), m.getATime(8));
+    EXPECT_EQ(m.getATime(9), m.getATime(8));
 
     clock().advance(1);
     hub.step();

@@ -3,6 +3,14 @@
 // in order, and the events come in time order in the documented form.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -12,6 +20,7 @@
 #include "engine/services/file_utils.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "tools/content_check.h"
 #include "tools/conversation_sim.h"
 #include "tools/sim_tool.h"
 
@@ -200,7 +209,76 @@ TEST_F(SimTest, WithoutItsContentNothingRuns) {
     reloadFixtureContent();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "") << "no events from an empty script";
-    EXPECT_NE(err.find("heartline sim: content: content/M/characters.json: missing"), std::string::npos) << err;
+    // Named once, under the folder beside the executable where the game looks.
+    const std::string missing = "heartline sim: " + shippedContentRoot() + "/M/characters.json: error: missing\n";
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+    EXPECT_EQ(err.find(missing), err.rfind(missing)) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator with its output going to a pipe nobody reads any more, and
+// its temporary folders in a folder of the test's own.
+class SimOutputTest : public ConversationTest {
+protected:
+    int runClosed(std::vector<std::string> args, const std::string& temporary) {
+        int ends[2];
+        if (pipe(ends) != 0) return -1;
+        close(ends[0]);
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        const int status = runSimTool(static_cast<int>(argv.size()), argv.data());
+        unsetenv("TMPDIR");
+        std::clearerr(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        signal(SIGPIPE, SIG_DFL);
+        return status;
+    }
+};
+
+TEST_F(SimOutputTest, AClosedPipeEndsTheRunAndLeavesNoTemporaryFolder) {
+    const std::filesystem::path temporary = std::filesystem::path(dataDir) / "tmp";
+    std::filesystem::create_directories(temporary);
+    EXPECT_EQ(runClosed({"--gender", "M", "--content", HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures"},
+                        temporary.string()),
+              1);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    reloadFixtureContent();
+}
+
+// A damaged save in the folder given is left exactly as it was: not set
+// aside, not rewritten, nothing written beside it.
+TEST_F(SimOutputTest, ADamagedSaveIsNeverOpenedForWriting) {
+    const std::filesystem::path folder = std::filesystem::path(dataDir) / "someone";
+    std::filesystem::create_directories(folder);
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<map>\n<int name=\"motion_M_0\" value=\"70\" />\n<str";
+    std::ofstream(folder / "settings.xml", std::ios::binary) << damaged;
+    std::vector<std::string> args = {"--gender", "M", "--data-dir", folder.string(), "--content",
+                                     HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = runSimTool(static_cast<int>(argv.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("already holds a saved game"), std::string::npos) << err;
+    std::ifstream in(folder / "settings.xml", std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, damaged);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1);
+    reloadFixtureContent();
 }
 
 }  // namespace

@@ -155,11 +155,12 @@ TEST_F(PlayTest, RepliesAreNumberedInTheOrderTheChatShows) {
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->replies.size(), 3u);
     const ToolRun run = runTool(runPlayTool, {"--gender", "F", "--partner", "8", "--seed", std::to_string(kSeed),
-                                              "--answers", answersText(played.positions)});
+                                              "--content", kShippedContent, "--answers", answersText(played.positions)});
     ASSERT_EQ(run.status, 0) << run.err;
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(run.out.find(std::to_string(i + 1) + ". " + first->replies[i]), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("> " + std::to_string(played.positions[0] + 1) + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("远舟 is on the talk list"), std::string::npos) << "from the start, everything is shown";
 }
 
 // Input that ends mid-play (a closed terminal, an empty pipe): no ending, no
@@ -194,7 +195,12 @@ TEST_F(PlayTest, BadInput) {
                                                  {"--gender", "M", "--partner", "1", "--answers", "1,4"},
                                                  {"--gender", "M", "--partner", "1", "--answers", "1,,2"},
                                                  {"--gender", "M", "--partner", "1", "--speed", "0"},
-                                                 {"--gender", "M", "--partner", "1", "--seed", "x"}}) {
+                                                 {"--gender", "M", "--partner", "1", "--seed", "x"},
+                                                 {"--gender", "M", "--partner", "1", "--from", "-1"},
+                                                 {"--gender", "M", "--partner", "1", "--policy", "kind"},
+                                                 {"--gender", "M", "--partner", "1", "--clock-start", "2016-13-01 00:00"},
+                                                 {"--gender", "M", "--partner", "1", "--clock-start", "2016-04-31 00:00"},
+                                                 {"--gender", "M", "--partner", "1", "--clock-start", "1475323200"}}) {
         const ToolRun run = runTool(runPlayTool, args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_NE(run.err.find("usage: heartline play"), std::string::npos);
@@ -202,7 +208,35 @@ TEST_F(PlayTest, BadInput) {
     const ToolRun run =
         runTool(runPlayTool, {"--gender", "M", "--partner", "1", "--content", session_.dataDir + "/none"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("content"), std::string::npos);
+    EXPECT_NE(run.err.find(session_.dataDir + "/none/M/characters.json: error: missing"), std::string::npos) << run.err;
+}
+
+// The writer's aids: each message and reply with its index, the effects on
+// request, a start at a later message with the affection the policy gives,
+// the clock from a chosen moment, and the epilogue after a good ending.
+TEST_F(PlayTest, IndicesEffectsALaterStartAndTheEpilogue) {
+    const ToolRun run = runTool(runPlayTool, {"--gender", "M", "--partner", "8", "--content", kShippedContent,
+                                              "--from", "17", "--effects", "--clock-start", "2016-10-03 21:00",
+                                              "--answers", "1,1,1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("[Q16]"), std::string::npos) << "before --from nothing is shown:\n" << run.out;
+    const size_t first = run.out.find("[Q17] ");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    // Favourable answers up to Q17 hold affection 100; the clock started at 21:00 on 3 October.
+    EXPECT_NE(run.out.find("affection 100 -> "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(first - 13, 5), "10-04") << run.out;
+    for (const char* effect : {"(+20)", "(+10)", "(-30)"}) EXPECT_NE(run.out.find(effect), std::string::npos) << effect;
+    EXPECT_NE(run.out.find("[Q17] you: "), std::string::npos);
+    EXPECT_NE(run.out.find("(the route ends here: no reply is sent)"), std::string::npos) << run.out;
+
+    const ToolRun good =
+        runTool(runPlayTool, {"--gender", "M", "--partner", "8", "--content", kShippedContent, "--from", "19"});
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("== good ending"), std::string::npos) << good.out;
+    const size_t page = good.out.find("epilogue, page 1 of 2");
+    ASSERT_NE(page, std::string::npos) << good.out;
+    EXPECT_GT(page, good.out.find("== good ending"));
+    EXPECT_NE(good.out.find("epilogue, page 2 of 2"), std::string::npos);
 }
 
 // A folder holding a saved game is never played over.
