@@ -6,17 +6,18 @@
 // device (no /dev/dri node, no NVIDIA device) the accelerated one is not even
 // tried. SDL_RENDER_DRIVER, when set, chooses instead. Frames are presented
 // only when drawn. Below the frame the window draws the phone's navigation
-// bar (navigation_bar.h), whose Back button sends the back key. The window opens at the size and place of
-// window_geometry.h: the phone's own pixels where the screen has room, else
-// scaled down in its shape; the place the player left it in, per data
-// folder, when that is still on a screen. The player may resize the window:
-// the game keeps drawing into its frame, which SDL scales to fit and centres
-// with bars beside or above it, so the phone's shape is kept. Mouse buttons
-// act as one finger; the wheel and a touchpad's two-finger scroll go to the
-// list under the pointer; Escape (and Android's back key) and Return are the
-// desktop keys of desktop_keys.h; minimising the window sends the application
-// to the background. Other keys go to the focused text input, or else to the
-// program's own controls (BackendEvents::programKey).
+// bar (navigation_bar.h), whose Back button sends the back key. The window
+// opens at the size and place of window_geometry.h: the phone's own pixels
+// where the screen has room, else scaled down in its shape; the place the
+// player left it in, per data folder, when that is still on a screen. The
+// player may resize the window: the game keeps drawing into its frame, which
+// SDL scales to fit and centres with bars beside or above it, so the phone's
+// shape is kept. Mouse buttons act as one finger; the wheel and a touchpad's
+// two-finger scroll go to the list under the pointer; Escape (and Android's
+// back key) and Return are the desktop keys of desktop_keys.h; minimising the
+// window sends the application to the background. Other keys go to the
+// focused text input, or else to the program's own controls
+// (BackendEvents::programKey).
 #include "engine/backend/backend.h"
 #include "engine/backend/navigation_bar.h"
 #include "engine/backend/window_geometry.h"
