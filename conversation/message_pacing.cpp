@@ -63,7 +63,9 @@ void messageManager::update(float) {
     data().saveData(keys::readed(genderCode, characterIndex), false, true);
 }
 
-// The mail flag processMail would leave, saving nothing: keep the two alike.
+// Follows update()'s choice and processMail's rule for the mail flag without
+// saving anything: a change to either must be made here too (the typing
+// tests hold the guess against what every partner's stories deliver).
 bool messageManager::nextDeliveryIsQuestion() const {
     const int storyFlag = storyDue();
     int flag = mailFlag;
