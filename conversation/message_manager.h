@@ -98,6 +98,14 @@ public:
     int playerAnswer(int position);
     void mailRead(int k);
     bool messageReady() const;
+    // The partner's next step, when it comes, delivers the question (no mail
+    // arrives with it and no story log is due). Reads only, as the chat asks
+    // every frame.
+    bool nextDeliveryIsQuestion() const;
+    // The partner is writing her next question: the read receipt is due and
+    // the question lands within its typing time (typingSeconds). Never for a
+    // mail or a story log.
+    bool partnerTyping() const;
     // Mail k has reached the player: it was read, or it arrived and waits to be read.
     bool mailArrived(int k) const;
     // The partner has read the player's latest reply: the read receipt is

@@ -1,5 +1,6 @@
 // messageManager: the per-frame step that runs the conversation's clock, the
-// speed-up, and the time shown for each delivered message.
+// speed-up, the time shown for each delivered message, and whether the
+// partner is shown typing.
 //
 // The step is cheap when nothing is due: it reads the first-play time while
 // the partner has not appeared and the partner-turn start while the partner
@@ -10,6 +11,7 @@
 #include "conversation/reply_pacing.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
+#include "engine/base/utf8.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 
@@ -59,6 +61,35 @@ void messageManager::update(float) {
     data().saveData(keys::randomReadWait(genderCode, characterIndex), randomReadWait, true);
     data().saveData(keys::randomWait(genderCode, characterIndex), randomWait, true);
     data().saveData(keys::readed(genderCode, characterIndex), false, true);
+}
+
+// Follows update()'s choice and processMail's rule for the mail flag without
+// saving anything: a change to either must be made here too (the typing
+// tests hold the guess against what every partner's stories deliver).
+bool messageManager::nextDeliveryIsQuestion() const {
+    const int storyFlag = storyDue();
+    int flag = mailFlag;
+    if (mailCount >= 1 && (noAnswerStatus != 0 || questionNumber != noAnswerQuestion) &&
+        (splogStatus != 0 || storyFlag != 2)) {
+        for (int k = 0; k < mailCount; ++k) {
+            const int next = k + 1 < mailCount ? mailQuestion[k + 1] : 0;
+            if (mailQuestion[k] < questionNumber && (questionNumber < next || next == 0)) flag = 0;
+            if (mailQuestion[k] != questionNumber) continue;
+            if (flag == 0 ||
+                (flag == 2 && !data().loadData(keys::mailReaded(genderCode, characterIndex, k), false, true)))
+                flag = 1;
+        }
+    }
+    return flag != 1 && storyFlag == 0;
+}
+
+bool messageManager::partnerTyping() const {
+    if (appearStatus != 1 || isEnd || !isAnswered || !readMark) return false;
+    const int64_t turnStart = parseEpochText(data().loadData(lastAnswerTimeKey_, keys::kLastAnswerTimeDefault, true));
+    if (turnStart == 0) return false;  // due at once: nothing to wait for
+    const int64_t left = turnStart + randomWait - eng::Clock::instance().now();
+    if (left <= 0 || left > typingSeconds(eng::utf8::length(getQ()), characterIndex)) return false;
+    return nextDeliveryIsQuestion();
 }
 
 // 0 no story log at this question (or one is already shown), 1 one is due,

@@ -3,6 +3,8 @@
 // with it a seeded replay) stays the same as the game's.
 #include "conversation/reply_pacing.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kReadMin = 60, kReadMax = 90;
@@ -12,6 +14,8 @@ constexpr int kLateMin = 200, kLateMax = 400;
 constexpr int kChapterEvery = 5;
 constexpr int kChapterMin = 400, kChapterMax = 500;
 constexpr double kSlowFactor = 1.5;
+constexpr int kTypingMinSeconds = 3, kTypingMaxSeconds = 10;
+constexpr size_t kTypedPerSecond = 4;  // characters
 
 }  // namespace
 
@@ -31,6 +35,12 @@ ReplyWaits drawReplyWaits(int n, int characterIndex, bool doubleTimeOn, eng::Ran
     if (isSlowPartner(characterIndex)) w.message = static_cast<int>(w.message * kSlowFactor);
     if (doubleTimeOn) w.message /= 2;
     return w;
+}
+
+int typingSeconds(size_t characters, int characterIndex) {
+    const size_t grown = kTypingMinSeconds + characters / kTypedPerSecond;
+    const int seconds = static_cast<int>(std::min<size_t>(grown, kTypingMaxSeconds));
+    return isSlowPartner(characterIndex) ? static_cast<int>(seconds * kSlowFactor) : seconds;
 }
 
 std::array<int, 3> drawChoiceOrder(eng::Rand48& rng) {

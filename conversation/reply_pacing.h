@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "engine/base/random.h"
 
@@ -23,6 +24,11 @@ bool isSlowPartner(int characterIndex);
 
 // n is the index of the question after the current one.
 ReplyWaits drawReplyWaits(int n, int characterIndex, bool doubleTimeOn, eng::Rand48& rng);
+
+// How long before a message of this many characters lands its partner is
+// shown typing it: a few seconds, growing with the length up to ten, half as
+// long again for the slow partners. Drawn from no generator.
+int typingSeconds(size_t characters, int characterIndex);
 
 // Display position -> answer slot: a random permutation of 0, 1, 2.
 std::array<int, 3> drawChoiceOrder(eng::Rand48& rng);

@@ -14,9 +14,11 @@
 // SDL scales to fit and centres with bars beside or above it, so the phone's
 // shape is kept. Mouse buttons act as one finger; the wheel and a touchpad's
 // two-finger scroll go to the list under the pointer; Escape (and Android's
-// back key) and Return are the desktop keys of desktop_keys.h; minimising the
-// window sends the application to the background. Other keys go to the
-// focused text input, or else to the program's own controls
+// back key), Return, Space, the digits 1-4 (with or without Ctrl) and the
+// list keys (arrows up and down, Page Up/Down, Home, End) are the desktop
+// keys of desktop_keys.h; minimising the window sends the application to the
+// background. Other keys go to the focused text input, or else to the
+// program's own controls
 // (BackendEvents::programKey).
 #include "engine/backend/backend.h"
 #include "engine/backend/navigation_bar.h"
@@ -111,6 +113,30 @@ void WindowBackend::wheel(const SDL_MouseWheelEvent& wheel) {
     Director::instance().getEventDispatcher()->wheel(design(pointer_.x, pointer_.y), delta);
 }
 
+// The keys of desktop_keys.h other than Escape and Return, by the key pressed.
+std::optional<int> namedKey(const SDL_Keysym& key) {
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    if (key.sym >= SDLK_1 && key.sym < SDLK_1 + KeyCode::kDigits) {
+        const int n = key.sym - SDLK_1 + 1;
+        return ctrl ? KeyCode::ctrlDigit(n) : KeyCode::digit(n);
+    }
+    if (ctrl) return std::nullopt;
+    switch (key.sym) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        default: return std::nullopt;
+    }
+}
+
+bool isListKey(int code) {
+    return code == KeyCode::Up || code == KeyCode::Down || code == KeyCode::PageUp || code == KeyCode::PageDown;
+}
+
 void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& events) {
     bool down = key.type == SDL_KEYDOWN;
     SDL_Keycode code = key.keysym.sym;
@@ -126,6 +152,11 @@ void WindowBackend::key(const SDL_KeyboardEvent& key, const BackendEvents& event
     if (code == SDLK_RETURN || code == SDLK_KP_ENTER) {
         if (!key.repeat) desktop_keys::enter(dispatcher, down);
         return;
+    }
+    if (std::optional<int> named = namedKey(key.keysym)) {
+        // A list key held down scrolls on; the others act once per press.
+        if (!key.repeat || isListKey(*named)) desktop_keys::press(dispatcher, *named, down);
+        if (!TextInput::instance().focused()) return;
     }
     if (!down) return;
     if (!TextInput::instance().focused()) {
@@ -322,7 +353,8 @@ WindowRect chooseWindowPlace(SDL_Window* window, WindowRect natural, WindowBorde
         if (std::optional<WindowRect> kept = restoreWindow(*saved, areas, b)) return *kept;
     int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     SDL_Rect usable{0, 0, natural.w, natural.h};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) log::info("Window backend: no usable area: %s", SDL_GetError());
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        log::info("Window backend: no usable area: %s", SDL_GetError());
     return fitWindow(natural, {usable.x, usable.y, usable.w, usable.h}, b);
 }
 
@@ -342,8 +374,8 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
     SDL_GetDisplayUsableBounds(0, &usable);
     constexpr WindowBorders kGuess{32, 4, 4, 4};
     WindowRect first = fitWindow(natural, {usable.x, usable.y, usable.w, usable.h}, kGuess);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         log::error("Window backend: cannot open a %dx%d window: %s", first.w, first.h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

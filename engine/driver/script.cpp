@@ -1,6 +1,8 @@
 // Script parsing: see script.h.
 #include "engine/driver/script.h"
 
+#include "engine/input/desktop_keys.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -65,8 +67,8 @@ std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCo
         if (trim(text).empty()) return std::string(syntax.name) + " needs a text";
         command.text = std::string(text);
         if (syntax.kind == ScriptCommand::Kind::Key && command.text != "back" && command.text != "escape" &&
-            command.text != "return")
-            return "unknown key '" + command.text + "' (back, escape or return)";
+            command.text != "return" && !eng::desktop_keys::byName(command.text))
+            return "unknown key '" + command.text + "' (back, escape, return, " + eng::desktop_keys::names() + ")";
         if (syntax.kind == ScriptCommand::Kind::Shot && !command.text.ends_with(".png"))
             return "shot needs a .png file name";
         if (syntax.kind == ScriptCommand::Kind::ExpectSaved) {

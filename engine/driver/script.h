@@ -1,6 +1,6 @@
 // The automation script: one command per line.
 //   wait S | skip S | tap X Y | tap-text TEXT | drag X1 Y1 X2 Y2 S |
-//   key back|escape|return |
+//   key back|escape|return|space|1-4|ctrl+1-ctrl+4|up|down|pageup|pagedown|home|end |
 //   type TEXT | background | foreground | shot FILE.png | dump FILE.json | quit
 // and the expectations, which take no frame and check what is on screen now:
 //   expect-text TEXT       a visible label shows TEXT (as part of its text)

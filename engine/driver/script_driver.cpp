@@ -276,6 +276,11 @@ bool ScriptDriver::startCommand() {
                     dispatcher().key(KeyCode::Back, true);
                     dispatcher().key(KeyCode::Back, false);
                 });
+            } else if (auto code = desktop_keys::byName(c.text)) {
+                frames_.push_back([code = *code] {
+                    desktop_keys::press(dispatcher(), code, true);
+                    desktop_keys::press(dispatcher(), code, false);
+                });
             } else {
                 // The desktop's keys, as the window sends them.
                 auto press = c.text == "escape" ? desktop_keys::escape : desktop_keys::enter;

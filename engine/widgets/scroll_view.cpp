@@ -3,6 +3,9 @@
 
 #include "engine/driver/scene_dump.h"
 #include "engine/input/event.h"
+#include "engine/input/event_listener.h"
+#include "engine/input/key_code.h"
+#include "engine/scene/director.h"
 #include "engine/widgets/layout.h"
 
 #include <algorithm>
@@ -40,11 +43,19 @@ const char* name(ScrollView::Direction d) {
 
 ScrollView* ScrollView::create() { return autoreleased(new ScrollView()); }
 
-ScrollView::ScrollView() : inner_(Layout::create()) {
+ScrollView::ScrollView() : inner_(Layout::create()), keys_(EventListenerKeyboard::create()) {
     setAnchorPoint({0, 0});
     setClippingEnabled(true);
     setTouchEnabled(true);
     Node::addChild(inner_, 0);
+    keys_->onKeyPressed = [this](int keyCode, Event* event) {
+        if (onListKey(keyCode)) event->stopPropagation();
+    };
+}
+
+void ScrollView::registerKeys() {
+    if (!keys_->isRegistered())
+        Director::instance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys_.get(), this);
 }
 
 // --- geometry
@@ -295,6 +306,29 @@ bool ScrollView::onWheel(Vec2 location, Vec2 delta) {
     return true;
 }
 
+bool ScrollView::onListKey(int keyCode) {
+    if (direction_ != Direction::Vertical && direction_ != Direction::Both) return false;
+    if (!isTouchEnabled() || !isRunning() || !isVisibleInTree()) return false;
+    const float y = inner_->getPosition().y, view = Node::getContentSize().height;
+    float move = 0;
+    switch (keyCode) {
+        case KeyCode::Up: move = -keyRow_; break;
+        case KeyCode::Down: move = keyRow_; break;
+        case KeyCode::PageUp: move = -view; break;
+        case KeyCode::PageDown: move = view; break;
+        case KeyCode::Home: move = minPosition().y - y; break;
+        case KeyCode::End: move = -y; break;
+        default: return false;
+    }
+    if (dragging_) return true;  // the finger owns the view
+    stopScroll();
+    fire(EventType::ScrollingBegan);
+    // A key press is a drag of its own: past an end it bounces back, never flicks.
+    dragBy({0, move});
+    ScrollView::releaseDrag({});
+    return true;
+}
+
 Vec2 ScrollView::releaseVelocity() const {
     // A finger that rested before lifting throws nothing.
     if (clock_ - lastMoveAt_ > kVelocityWindow) return {};
@@ -323,6 +357,7 @@ void ScrollView::releaseDrag(Vec2 velocity) {
 // --- per frame
 
 void ScrollView::onEnter() {
+    registerKeys();
     Widget::onEnter();
     scheduleUpdate();
 }

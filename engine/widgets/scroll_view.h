@@ -17,6 +17,12 @@
 // pointer as a drag of the same distance would, within the same bounds (and
 // past them with a bounce back, when bounce is enabled).
 //
+// The list keys move the front-most visible vertical scroll view the same
+// way: Up and Down by a row (setKeyRowHeight; a wheel notch unless set),
+// Page Up and Page Down by the view's height, Home and End to the top and
+// the bottom. A view that cannot scroll still takes them, so the keys never
+// move a list it covers.
+//
 // A touch that moves less than kTapThreshold stays a tap for the widget under
 // it (a button inside the list still gets its click); once it moves further
 // the view takes it over as a drag and the press of that widget ends.
@@ -112,6 +118,10 @@ public:
 
     // Moves the content by delta (design units) when location is over the view.
     bool onWheel(Vec2 location, Vec2 delta) override;
+    // A list key of key_code.h; true when the view took it.
+    bool onListKey(int keyCode);
+    void setKeyRowHeight(float height) { keyRow_ = height; }
+    float getKeyRowHeight() const { return keyRow_; }
 
     void onEnter() override;
     void update(float dt) override;
@@ -158,7 +168,11 @@ private:
     void stepInertia(float dt);
     void stepAutoScroll(float dt);
 
+    void registerKeys();
+
     Layout* inner_;
+    RefPtr<EventListenerKeyboard> keys_;
+    float keyRow_ = 60;
     Direction direction_ = Direction::Vertical;
     bool bounce_ = false;
     bool inertiaEnabled_ = true;

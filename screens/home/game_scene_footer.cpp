@@ -1,14 +1,17 @@
 // The hub's header bar with its title, and the footer with the four tab
-// buttons, their highlights and the two count badges. On a tablet the tab
-// buttons grow so that four of them span the screen width.
+// buttons, their highlights and the two count badges; Ctrl+1..Ctrl+4 press
+// the tab buttons. On a tablet the tab buttons grow so that four of them
+// span the screen width.
 #include "screens/home/game_scene.h"
 
 #include "app/game.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/label_atlas.h"
 #include "platform/common_function.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/z_order.h"
@@ -72,6 +75,9 @@ void GameScene::setupFooterNode(bool tablet) {
         buttons[tab] = nodes::button(kTabPictures[tab].normal, kTabPictures[tab].pressed,
                                      [this, tab](eng::Ref* sender) { ChangeNodeBtnCallback(sender, tab); });
         group->addChild(buttons[tab]);
+        // Ctrl and the tab's number press its button, unless a chat covers the footer.
+        pressOnKey(footerLayer, eng::KeyCode::ctrlDigit(tab + 1),
+                   [this, button = buttons[tab]]() -> eng::Node* { return chatOpen ? nullptr : button; });
     }
     const eng::Size button0 = buttons[0]->getContentSize();
     const float scale = tablet ? (W - 4 * button0.width) * 0.25f / button0.width + 1 : 1;

@@ -112,6 +112,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     const float rows = kFriendRowPitch * game->contCount;
     const float innerHeight = rows < viewHeight ? viewHeight : rows;
     friendScroll = verticalList(friendNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
+    friendScroll->setKeyRowHeight(kFriendRowPitch);
 
     eng::Node* list = friendScroll->getInnerContainer();
     float rowHeight = 0;

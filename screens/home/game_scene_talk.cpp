@@ -125,6 +125,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     const float viewHeight = headerBottom - kListBottom;
     const float innerHeight = talk_list::innerHeight(count, videoOffered, viewHeight);
     talkScroll = verticalList(talkNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
+    talkScroll->setKeyRowHeight(talk_list::kRowPitch);
     const RowFrame frame{talkScroll, innerHeight, nodes::pictureSize(kRowOff).height, W};
     const float top = viewHeight - innerHeight;
     talkScroll->setInnerContainerPosition({0, std::min(top + std::max(keptScroll, 0.0f), 0.0f)});

@@ -36,6 +36,7 @@ constexpr float kSwipeCloseSeconds = 0.3f;
 constexpr float kSwipeReturnSeconds = 0.1f;
 constexpr float kSwipeCloseX = 80;
 constexpr float kSwipeBackMinX = 10;
+constexpr const char* kTypingText = "正在输入…";
 
 }  // namespace
 
@@ -106,11 +107,20 @@ void TalkLayer::setuptalkNode() {
     // The back key does nothing in a chat; the desktop's Escape closes the open mail, or else the chat.
     pressOnKey(this, eng::KeyCode::Escape,
                [this, back]() -> eng::Node* { return isOnScreen(mailCloseButton) ? mailCloseButton : back; });
+    // Space and Return press the message button while it would open the reply panel.
+    for (int key : {eng::KeyCode::Space, eng::KeyCode::Enter})
+        pressOnKey(this, key, [this]() -> eng::Node* { return replyPossible() ? messageButton : nullptr; });
 
     eng::Label* name = nodes::label(partnerName, fonts::kBold, 25);
     name->setAnchorPoint({0.5f, 0.5f});
     name->setPosition(header->getPosition() - eng::Vec2{0, 8});
     chatFrame->addChild(name, zorder::kChatPanel);
+
+    typingLabel = nodes::label(kTypingText, fonts::kRegular, 16);
+    typingLabel->setAnchorPoint({0.5f, 0.5f});
+    typingLabel->setPosition(name->getPosition() - eng::Vec2{0, 24});
+    typingLabel->setVisible(false);
+    chatFrame->addChild(typingLabel, zorder::kChatPanel);
 
     eng::Sprite* footer = nodes::sprite("footer/footer_bg.png");
     footer->setPosition(centre.x, footer->getContentSize().height / 2);
@@ -189,6 +199,8 @@ void TalkLayer::myUpdate(float dt) {
     }
     if (DataManager::getInstance()->loadData(keys::reviewSee(), 0, true) == 1) setupReview(0);
     showReplyBarState();
+    // After the step: the frame a message lands the indicator is already gone.
+    typingLabel->setVisible(talk.partnerTyping());
 }
 
 void TalkLayer::showReplyBarState() {

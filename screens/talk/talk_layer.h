@@ -69,6 +69,8 @@ public:
 
     // --- replies: 0 closes the panel, 1 opens it, 2-4 send the choice in display position 0-2
     void massageBtnCallback(eng::Ref* sender, int value);
+    // The message button is showing and would open the reply panel.
+    bool replyPossible() const;
     void setuptalkchooseNode();
     void processReply(int kind);
 
@@ -114,6 +116,8 @@ public:
     eng::Node* choicePanel = nullptr;
     eng::ProgressTimer* heartBar = nullptr;
     eng::Label* heartLabel = nullptr;
+    // "正在输入…" under the partner's name while she writes her next question.
+    eng::Label* typingLabel = nullptr;
     int heartEffect = 0;  // 0 none, 1 falling heart, 2 rising heart due beside the new reply
     bool readShown = false;
     bool messageShown = false;

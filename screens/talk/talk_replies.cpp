@@ -2,6 +2,8 @@
 // current question's three choices; a choice goes to the conversation, the
 // gauge shows the change with a heart, the transcript is rebuilt beside it
 // and the panel closes. The transcript view shrinks while the panel is open.
+// On the desktop Space or Return opens the panel, the digits 1-3 pick the
+// choice at that position and Escape closes it.
 #include <algorithm>
 #include <cstdint>
 
@@ -10,12 +12,18 @@
 #include "engine/actions/animate.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/interval_actions.h"
+#include "engine/input/event.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener.h"
+#include "engine/input/key_code.h"
+#include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
 #include "screens/talk/talk_layer.h"
 #include "screens/talk/talk_parts.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/z_order.h"
@@ -84,10 +92,25 @@ void TalkLayer::massageBtnCallback(eng::Ref*, int value) {
     }
 }
 
+bool TalkLayer::replyPossible() const {
+    const messageManager& talk = *conversation;
+    return !talk.isEnd && talk.messageReady() && !talk.isAnswered && talk.questionNumber < talk.questionCount - 1 &&
+           !choicePanel && messageButton->isEnabled() && !isOnScreen(mailCloseButton);
+}
+
 void TalkLayer::setuptalkchooseNode() {
     const eng::Vec2 centre = Game::SCREEN_CENTER;
     choicePanel = eng::Node::create();
     chatFrame->addChild(choicePanel, zorder::kChatPanel);
+
+    // Escape closes the panel before it would close the chat.
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](int keyCode, eng::Event* event) {
+        if (keyCode != eng::KeyCode::Escape) return;
+        event->stopPropagation();
+        massageBtnCallback(nullptr, 0);
+    };
+    eng::Director::instance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, choicePanel);
 
     SmartButton* backdrop = nodes::button("TL/TL_massage_footer.png", [this](eng::Ref* s) { coverBtnCallback(s); });
     const float panelH = backdrop->getContentSize().height;
@@ -101,6 +124,8 @@ void TalkLayer::setuptalkchooseNode() {
         const float dy = panelH / 2 - 11 - kChoiceGaps[i] - choiceSize.height * (static_cast<float>(i) + 0.5f);
         choice->setPosition(backdrop->getPosition() + eng::Vec2{0, dy});
         choicePanel->addChild(choice, zorder::kChatPanel);
+        // The digit of the position taps the choice there, as a finger would.
+        pressOnKey(choicePanel, eng::KeyCode::digit(i + 1), [choice] { return choice; });
 
         eng::Label* text = nodes::label(conversation->getA(i), fonts::kRegular, 20, {choiceSize.width - 50, 70});
         text->setTextColor({0, 0, 0});

@@ -54,6 +54,15 @@ TEST(ScriptParse, EveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(s.commands[13].kind, Kind::Quit);
 }
 
+TEST(ScriptParse, EveryDesktopKeyHasAName) {
+    for (const char* name : {"space", "1", "2", "3", "4", "ctrl+1", "ctrl+2", "ctrl+3", "ctrl+4", "up", "down",
+                             "pageup", "pagedown", "home", "end"}) {
+        ParsedScript s = parseScript(std::string("key ") + name + "\n");
+        ASSERT_FALSE(s.error) << name << ": " << s.error->message;
+        EXPECT_EQ(s.commands.at(0).text, name);
+    }
+}
+
 TEST(ScriptParse, BadLinesNameTheirLineNumber) {
     struct Case {
         const char* script;
@@ -65,7 +74,7 @@ TEST(ScriptParse, BadLinesNameTheirLineNumber) {
           Case{"\n\nwait soon\n", 3, "'soon' is not a number"}, Case{"wait -1\n", 1, "-1 is outside 0 to 3600"},
           Case{"wait 1000000\n", 1, "outside 0 to 3600"}, Case{"wait 1e300\n", 1, "outside"},
           Case{"tap 1e9 5\n", 1, "tap: 1e+09 is outside"}, Case{"drag 0 0 1 1 1e9\n", 1, "outside 0 to 60"},
-          Case{"skip 1e300\n", 1, "outside"}, Case{"key home\n", 1, "unknown key"},
+          Case{"skip 1e300\n", 1, "outside"}, Case{"key f13\n", 1, "unknown key"},
           Case{"tap-text   \n", 1, "needs a text"}, Case{"shot a.jpg\n", 1, ".png"},
           Case{"quit now\n", 1, "no arguments"}, Case{"drag 1 2 3 4\n", 1, "5 numbers"}}) {
         ParsedScript s = parseScript(c.script);
@@ -97,11 +106,10 @@ TEST(ScriptParse, ExpectationsTakeTheirTextAndSavedOnesAKeyAndAValue) {
 
 TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
     std::string error;
-    auto o = parseOptions(
-        {"--headless", "--script", "s.txt", "--frame", "768x1024", "--data-dir", "/tmp/d", "--lang", "zh-CN",
-         "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7", "--config", "c.json",
-         "--open", "randomWait_F_2"},
-        error);
+    auto o = parseOptions({"--headless", "--script", "s.txt", "--frame", "768x1024", "--data-dir", "/tmp/d", "--lang",
+                           "zh-CN", "--clock-start", "1700000000", "--time-scale", "60", "--seed", "7", "--config",
+                           "c.json", "--open", "randomWait_F_2"},
+                          error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->script, "s.txt");

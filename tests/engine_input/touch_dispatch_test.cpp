@@ -188,3 +188,37 @@ TEST_F(TouchTest, DesktopKeysGoOutAsTheScreensHearThem) {
     EXPECT_EQ(codes, (std::vector<int>{KeyCode::Back, KeyCode::Escape, KeyCode::Enter}));
     EXPECT_EQ(field.submits, 1);
 }
+
+// The named keys go out under their own codes, and none of them while a text
+// input has the focus: typing a digit or a blank must not answer in the chat.
+TEST_F(TouchTest, NamedDesktopKeysGoOutUnlessATextInputHasTheFocus) {
+    Scene* scene = runScene();
+    std::vector<int> codes;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&codes](int code, Event*) { codes.push_back(code); };
+    dispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+    struct Field : TextInputTarget {
+        void insertText(std::string_view) override {}
+        void deleteBackward() override {}
+        void submit() override {}
+    } field;
+
+    const struct {
+        const char* name;
+        int code;
+    } named[] = {{"space", KeyCode::Space},       {"3", KeyCode::digit(3)}, {"ctrl+4", KeyCode::ctrlDigit(4)},
+                 {"pagedown", KeyCode::PageDown}, {"home", KeyCode::Home},  {"up", KeyCode::Up}};
+    for (const auto& key : named) {
+        ASSERT_EQ(desktop_keys::byName(key.name), key.code) << key.name;
+        desktop_keys::press(dispatcher(), key.code, true);
+    }
+    EXPECT_EQ(codes.size(), std::size(named));
+    for (const char* unknown : {"escape", "return", "ctrl+5", "5", "Space", ""})
+        EXPECT_FALSE(desktop_keys::byName(unknown)) << unknown;
+
+    codes.clear();
+    TextInput::instance().focus(&field);
+    desktop_keys::press(dispatcher(), KeyCode::Space, true);
+    TextInput::instance().release(&field);
+    EXPECT_TRUE(codes.empty());
+}

@@ -5,6 +5,7 @@
 
 #include "engine/widgets/button.h"
 #include "engine/widgets/layout.h"
+#include "engine/input/key_code.h"
 #include "engine/widgets/scroll_view.h"
 
 #include <vector>
@@ -213,4 +214,60 @@ TEST_F(ScrollViewTest, TheFrontMostListUnderThePointerTakesTheWheel) {
     EXPECT_TRUE(input.wheel({350, 250}, {0, 100})) << "beside the inner list";
     EXPECT_EQ(inner->getInnerContainerPosition().y, -200);
     EXPECT_EQ(y(outer), -600);
+}
+
+TEST_F(ScrollViewTest, TheListKeysMoveByARowAScreenAndToTheEnds) {
+    ScrollView* v = list();
+    v->setKeyRowHeight(50);
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    struct Step {
+        int key;
+        float y;
+    };
+    // From the top (-700): the content moves up to show what is below.
+    const Step steps[] = {
+        {KeyCode::Down, -650}, {KeyCode::PageDown, -350}, {KeyCode::Up, -400},
+        {KeyCode::End, 0},     {KeyCode::PageDown, 0},    {KeyCode::Down, 0},
+        {KeyCode::Home, -700}, {KeyCode::Up, -700},       {KeyCode::PageUp, -700},
+    };
+    for (const Step& step : steps) {
+        input.key(step.key, true);
+        input.key(step.key, false);
+        EXPECT_EQ(y(v), step.y) << "key " << step.key;
+    }
+}
+
+TEST_F(ScrollViewTest, WithBounceAListKeyOvershootsAndComesBack) {
+    ScrollView* v = list(true);
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    input.key(KeyCode::PageUp, true);
+    EXPECT_LT(y(v), -700);
+    frames(30);
+    EXPECT_EQ(y(v), -700);
+    input.key(KeyCode::End, true);
+    EXPECT_EQ(y(v), 0) << "Home and End land on the ends themselves";
+}
+
+TEST_F(ScrollViewTest, OnlyTheFrontMostVisibleVerticalListTakesAKey) {
+    ScrollView* back = list();
+    ScrollView* front = list();
+    EventDispatcher& input = *Director::instance().getEventDispatcher();
+    frames(1);
+    input.key(KeyCode::End, true);
+    EXPECT_EQ(y(front), 0);
+    EXPECT_EQ(y(back), -700);
+    front->setVisible(false);
+    input.key(KeyCode::End, true);
+    EXPECT_EQ(y(back), 0);
+    back->setDirection(ScrollView::Direction::Horizontal);
+    EXPECT_FALSE(back->onListKey(KeyCode::Home)) << "a sideways list has no row keys";
+    back->setDirection(ScrollView::Direction::Vertical);
+    EXPECT_FALSE(back->onListKey(KeyCode::Enter)) << "not a list key";
+    // A list that fits its view still takes the keys: nothing behind it moves.
+    front->setVisible(true);
+    front->setInnerContainerSize({400, 300});
+    input.key(KeyCode::Home, true);
+    EXPECT_EQ(y(back), 0);
 }
