@@ -12,6 +12,7 @@
 #include "tools/content_check.h"
 #include "tools/content_watch.h"
 #include "tools/list_runs.h"
+#include "tools/reviewed_lints.h"
 #include "tools/timed_lints.h"
 
 namespace {
@@ -93,12 +94,15 @@ int validateOnce(const ValidateArgs& args) {
         check.warnings += placed.warnings;
         for (PlacedProblem& p : placed.problems) check.problems.push_back(std::move(p));
     }
+    const int reviewed = applyReviewedLints(args.content, check);
     if (args.json) {
         std::fputs(contentCheckJson(check).c_str(), stdout);
     } else {
         for (const PlacedProblem& p : check.problems) std::fputs(placedProblemText(p).c_str(), stdout);
-        std::printf("heartline validate: %s, %s\n", counted(check.errors, "error", "errors").c_str(),
-                    counted(check.warnings, "warning", "warnings").c_str());
+        std::printf("heartline validate: %s, %s%s\n", counted(check.errors, "error", "errors").c_str(),
+                    counted(check.warnings, "warning", "warnings").c_str(),
+                    reviewed > 0 ? (" (" + counted(reviewed, "reviewed warning", "reviewed warnings") + " not shown)").c_str()
+                                 : "");
     }
     std::fflush(stdout);
     return check.errors > 0 || (args.werror && check.warnings > 0) ? 1 : 0;

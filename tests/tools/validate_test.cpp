@@ -213,6 +213,45 @@ TEST_F(ValidateTest, ExitStatusAndJsonForAnEditor) {
     EXPECT_NE(run.out.find("usage: heartline validate"), std::string::npos);
 }
 
+// A warning an editor has read and judged fine is listed beside the content:
+// it no longer shows, while an entry that matches nothing any more, or one
+// without its reason, does.
+TEST_F(ValidateTest, ReviewedWarningsAreHiddenAndStaleReviewsShow) {
+    ToolRun run = runTool(runValidateTool, {"--content", draft_.string(), "--json"});
+    auto before = eng::json::parse(run.out);
+    ASSERT_TRUE(before && (*before)["warnings"].GetInt() > 0) << run.out;
+    const auto& first = (*before)["problems"][0];
+    const fs::path file = first["file"].GetString();
+    const std::string field = first["field"].GetString(), code = first["code"].GetString();
+    const fs::path list = file.parent_path();
+    auto review = [&](const std::string& entryField, const std::string& why) {
+        std::ofstream(list / "reviewed_lints.json", std::ios::trunc)
+            << R"({"reviewed": [{"file": ")" << file.filename().string() << R"(", "field": ")" << entryField
+            << R"(", "code": ")" << code << R"(", "why": ")" << why << R"("}]})";
+    };
+
+    review(field, "read and fine as it is");
+    run = runTool(runValidateTool, {"--content", draft_.string(), "--json"});
+    auto after = eng::json::parse(run.out);
+    ASSERT_TRUE(after) << run.out;
+    EXPECT_EQ((*after)["warnings"].GetInt(), (*before)["warnings"].GetInt() - 1);
+    for (const auto& p : (*after)["problems"].GetArray())
+        EXPECT_FALSE(p["field"].GetString() == field && p["code"].GetString() == code &&
+                     fs::path(p["file"].GetString()) == file);
+    run = runTool(runValidateTool, {"--content", draft_.string()});
+    EXPECT_NE(run.out.find("(1 reviewed warning not shown)"), std::string::npos) << run.out;
+
+    review("questions[0].nothing", "read and fine as it is");
+    run = runTool(runValidateTool, {"--content", draft_.string()});
+    EXPECT_NE(run.out.find("reviewed_lints.json:1:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("warning[stale-review]: reviewed[0]"), std::string::npos) << run.out;
+
+    review(field, "");
+    run = runTool(runValidateTool, {"--content", draft_.string()});
+    EXPECT_EQ(run.status, 1) << "an entry without its reason is an error";
+    EXPECT_NE(run.out.find("needs a file, a field, a code and the reason why"), std::string::npos) << run.out;
+}
+
 // The shipped content is the folder beside the executable, as the game finds
 // it: a working directory holding M/ and F/ is never read.
 TEST_F(ValidateTest, TheWorkingDirectoryIsNeverTheContent) {
