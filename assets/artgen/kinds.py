@@ -598,12 +598,15 @@ def _signature(doc, pic, ctx, person, gift):
     light, mid, deep = person['palette']
     name = ctx.name(pic)
     ink = '#ffffff' if gift else deep
-    doc.text(70, 120, 'Heartline', 30, ink, 400, anchor='start', extra='letter-spacing="6" font-style="italic"')
-    doc.add(f'<rect x="70" y="146" width="120" height="3" fill="{colour(ink)[0]}" fill-opacity="0.7"/>')
+    # The picture is wider than the screens that show it, which keep its
+    # middle 640: the signature starts well inside that.
+    x = (doc.w - 640) / 2 + 36
+    doc.text(x, 120, 'Heartline', 30, ink, 400, anchor='start', extra='letter-spacing="6" font-style="italic"')
+    doc.add(f'<rect x="{x}" y="146" width="120" height="3" fill="{colour(ink)[0]}" fill-opacity="0.7"/>')
     if name:
-        doc.text(70, 206, name, 58, ink, 700, anchor='start')
+        doc.text(x, 206, name, 58, ink, 700, anchor='start')
     if gift:
-        doc.text(70, 264, 'for you ♡', 32, ink, 400, anchor='start', extra='font-style="italic"')
+        doc.text(x, 264, 'for you ♡', 32, ink, 400, anchor='start', extra='font-style="italic"')
 
 
 # ---- one-off pictures -------------------------------------------------------
