@@ -10,6 +10,7 @@
 #include "app/reminders.h"
 #include "launch/splash_scene.h"
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/services/file_utils.h"
 #include "platform/audio_manager.h"
 #include "platform/common_function.h"
@@ -25,6 +26,12 @@ void loadConfiguration() {
     const eng::Application* application = eng::Application::getInstance();
     const std::string file = application ? application->options().config : std::string();
     config::Configuration::instance().loadAtStart(file, eng::FileUtils::instance().writablePath());
+}
+
+void finishLaunchBehindSplash() {
+    Game::getInstance()->setMode(Game::Release);
+    eng::Director::instance().setDisplayStats(Game::getInstance()->isDebugMode());
+    CommonFunction::getInstance()->startAIDLoading();
 }
 
 }  // namespace
@@ -57,12 +64,16 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::log::info("%s", kBannerRule);
     eng::log::info("******************** REMEMBER TO SET THE GAME MODE ********************");
     eng::log::info("%s", kBannerRule);
-    Game::getInstance()->setMode(Game::Release);
-    director.setDisplayStats(Game::getInstance()->isDebugMode());
+    // The splash needs only the screen's metrics. The game context calls the
+    // Java side, whose VM may still be starting (on the desktop, beside the
+    // launch and on the same core): it is built once the splash is on screen.
+    Game::setScreenMetrics(director.getVisibleOrigin(), director.getVisibleSize(), director.getFrameSize());
     director.setAnimationInterval(1.0 / 60);
     files.addSearchPath("artworks");
     director.runWithScene(SplashScene::scene());
-    CommonFunction::getInstance()->startAIDLoading();
+    // A task run after the draw would still come before the frame is shown:
+    // the next frame runs it.
+    director.runAfterNextDraw([] { eng::MainThreadQueue::instance().post([] { finishLaunchBehindSplash(); }); });
 
     auto* data = DataManager::getInstance();
     if (!data->loadData(keys::canShow(), false, true)) data->saveData(keys::canShow(), true, true);

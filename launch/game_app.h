@@ -1,7 +1,8 @@
 // GameApp: the application delegate. Launch sets the 640 x 960 design
 // resolution (fixed width on phones, fixed height on tablets, whose frame is
-// less than 1.5 times as tall as wide), builds the game context in release
-// mode and runs the splash. Going to the background pauses ads and audio and
+// less than 1.5 times as tall as wide) and runs the splash; the game context
+// (release mode) is built once the splash is on screen, since it calls the
+// Java side. Going to the background pauses ads and audio and
 // schedules the reminders; returning resumes them, may offer the weekly
 // social dialog and counts the returns that request an interstitial.
 //

@@ -1,12 +1,15 @@
 #include "platform/jni_runtime.h"
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -32,6 +35,19 @@ void waitForStart() {
     if (t_isStarter) return;
     std::unique_lock lock(g_startMutex);
     g_started.wait(lock, [] { return !g_starting; });
+}
+
+// The VM's start (its own threads, made from this one, with it) runs when
+// the program's other threads leave the processor to it: on one core the
+// first frames come first, and a thread that needs the VM waits, leaving it
+// the core. With cores to spare it starts beside them as before. Java calls
+// run on the calling threads, at their own priority.
+void yieldToOtherThreads() {
+#ifdef __linux__
+    constexpr int kLowestPriority = 19;
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLowestPriority) != 0)
+        eng::log::debug("Java bridge: the VM starts at normal priority (%s)", std::strerror(errno));
+#endif
 }
 
 // Logs why there is no VM, once per process.
@@ -138,6 +154,7 @@ void startEmbeddedJvmInBackground(EmbeddedJvmOptions options, std::function<void
     }
     std::thread([options = std::move(options), whenStarted = std::move(whenStarted)] {
         t_isStarter = true;
+        yieldToOtherThreads();
         if (startEmbeddedJvm(options) && whenStarted) whenStarted();
         // JNI_CreateJavaVM attached this thread; it ends here.
         if (JavaVM* vm = g_vm) vm->DetachCurrentThread();

@@ -220,6 +220,13 @@ bool PromoServer::start() {
         widenBacklog(l->socket);
         l->thread = std::thread([server = l->server.get()] { server->listen_after_bind(); });
     }
+    // A stop that comes before a listener has begun to accept would find
+    // nothing to shut and leave it accepting for good: the start returns once
+    // both accept.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (Listener* l : {plain_.get(), secure_.get()})
+        while (l && !l->server->is_running() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <map>
 #include <utility>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace eng {
@@ -39,7 +40,28 @@ int Application::main(ApplicationDelegate& delegate, int argc, char** argv) {
     return main(delegate, args);
 }
 
+namespace {
+
+// Pictures are large blocks, allocated and freed as screens come and go.
+// glibc raises its threshold for mapping a block on its own to the size of
+// each such block freed, and then carves the next pictures out of the heap,
+// whose freed space stays with the process: the peak grows by a screen or
+// two of pictures. A fixed threshold (at glibc's first one) maps every
+// picture on its own and gives its memory back when it is freed. Whoever
+// sets the threshold in the environment keeps it.
+void keepPicturesOutOfTheHeap() {
+#ifdef __GLIBC__
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_") || (tunables && std::strstr(tunables, "mmap_threshold"))) return;
+    constexpr int kMapOnItsOwnBytes = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapOnItsOwnBytes);
+#endif
+}
+
+}  // namespace
+
 int Application::main(ApplicationDelegate& delegate, const std::vector<std::string>& args) {
+    keepPicturesOutOfTheHeap();
     std::string error;
     auto options = parseOptions(args, error);
     if (!options) {

@@ -2,20 +2,22 @@
 // The accelerated one, unless it is OpenGL drawn by Mesa's software
 // rasteriser (llvmpipe, softpipe, swrast: no GPU, as under Xvfb), which costs
 // several times SDL's own software renderer; then, or when there is no
-// accelerated renderer, SDL's software renderer. SDL_RENDER_DRIVER, when set,
-// chooses instead. Frames are presented only when drawn. Below the frame the
-// window draws the phone's navigation bar (navigation_bar.h), whose Back
-// button sends the back key. The window opens at the size and place of
-// window_geometry.h: the phone's own pixels where the screen has room, else
-// scaled down in its shape; the place the player left it in, per data
-// folder, when that is still on a screen. The player may resize the window:
-// the game keeps drawing into its frame, which SDL scales to fit and centres
-// with bars beside or above it, so the phone's shape is kept. Mouse buttons
-// act as one finger; the wheel and a touchpad's two-finger scroll go to the
-// list under the pointer; Escape (and Android's back key) and Return are the
-// desktop keys of desktop_keys.h; minimising the window sends the application
-// to the background. Other keys go to the focused text input, or else to the
-// program's own controls (BackendEvents::programKey).
+// accelerated renderer, SDL's software renderer. Where there is no graphics
+// device (no /dev/dri node, no NVIDIA device) the accelerated one is not even
+// tried. SDL_RENDER_DRIVER, when set, chooses instead. Frames are presented
+// only when drawn. Below the frame the window draws the phone's navigation
+// bar (navigation_bar.h), whose Back button sends the back key. The window
+// opens at the size and place of window_geometry.h: the phone's own pixels
+// where the screen has room, else scaled down in its shape; the place the
+// player left it in, per data folder, when that is still on a screen. The
+// player may resize the window: the game keeps drawing into its frame, which
+// SDL scales to fit and centres with bars beside or above it, so the phone's
+// shape is kept. Mouse buttons act as one finger; the wheel and a touchpad's
+// two-finger scroll go to the list under the pointer; Escape (and Android's
+// back key) and Return are the desktop keys of desktop_keys.h; minimising the
+// window sends the application to the background. Other keys go to the
+// focused text input, or else to the program's own controls
+// (BackendEvents::programKey).
 #include "engine/backend/backend.h"
 #include "engine/backend/navigation_bar.h"
 #include "engine/backend/window_geometry.h"
@@ -31,6 +33,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -227,10 +230,37 @@ bool isSoftwareOpenGl(const std::string& glRenderer) {
     return false;
 }
 
+// Whether a device that draws in hardware may be here: a DRM node (the way
+// in of Mesa's drivers and of most others) or NVIDIA's own. Without one an
+// accelerated renderer can only be OpenGL drawn in software, and trying it
+// loads that OpenGL (a third of the window's start) to throw it away.
+bool mayHaveGraphicsDevice() {
+#ifdef __linux__
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (software && *software && std::string_view(software) != "0") return false;
+    std::error_code ec;
+    if (!std::filesystem::is_empty("/dev/dri", ec) && !ec) return true;
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return true;
+#endif
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // The window's own pixels, not a texture that OpenGL (in software) would
+    // draw again; this also spares SDL its own OpenGL probe for that choice.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
     if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER); chosen && *chosen) {
         log::info("Window backend: renderer %s, as SDL_RENDER_DRIVER asks", chosen);
         return SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!mayHaveGraphicsDevice()) {
+        log::info("Window backend: no graphics device; drawing in software");
+        return createSoftwareRenderer(window);
     }
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (sdl) {
@@ -242,9 +272,7 @@ SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
     } else {
         log::info("Window backend: no accelerated renderer (%s); drawing in software", SDL_GetError());
     }
-    // The window's own pixels, not a texture that OpenGL (in software) would draw again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return createSoftwareRenderer(window);
 }
 
 std::vector<WindowRect> usableAreas() {

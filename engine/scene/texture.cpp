@@ -32,6 +32,32 @@ void initImageLoader() {
 // The renderers draw fastest from 32-bit ARGB with straight alpha.
 SDL_Surface* toArgb(SDL_Surface* surface) { return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0); }
 
+// A decoded picture as 32-bit ARGB. One whose four channels come in another
+// order (a PNG with alpha) is reordered where it lies, so that no second
+// copy is held beside it while it converts (4.7 MB for a 768 x 1536
+// picture); the returned view then shows the pixels *owner keeps. Others are
+// converted to a copy, and *owner is null.
+SDL_Surface* toArgbInPlace(SDL_Surface* decoded, SDL_Surface** owner) {
+    *owner = nullptr;
+    const uint32_t format = decoded->format->format;
+    if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888) return toArgb(decoded);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h, 32, decoded->pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!view) return nullptr;
+    if (format == SDL_PIXELFORMAT_ABGR8888) {
+        auto* row = static_cast<uint8_t*>(decoded->pixels);
+        for (int y = 0; y < decoded->h; ++y, row += decoded->pitch)
+            for (int x = 0; x < decoded->w; ++x) {
+                uint32_t p;
+                std::memcpy(&p, row + 4 * x, 4);
+                p = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);  // red and blue trade places
+                std::memcpy(row + 4 * x, &p, 4);
+            }
+    }
+    *owner = decoded;
+    return view;
+}
+
 uint64_t nextSerial() {
     static uint64_t serial = 0;
     return ++serial;
@@ -39,8 +65,12 @@ uint64_t nextSerial() {
 
 }  // namespace
 
-Texture::Texture(SDL_Surface* ownedSurface)
-    : surface_(ownedSurface), width_(ownedSurface->w), height_(ownedSurface->h), serial_(nextSerial()) {
+Texture::Texture(SDL_Surface* ownedSurface, SDL_Surface* pixelOwner)
+    : surface_(ownedSurface),
+      pixelOwner_(pixelOwner),
+      width_(ownedSurface->w),
+      height_(ownedSurface->h),
+      serial_(nextSerial()) {
     liveTextures().insert(this);
     findOpacity();
 }
@@ -68,8 +98,9 @@ void Texture::findOpacity() {
 Texture::~Texture() {
     liveTextures().erase(this);
     SDL_FreeSurface(stretched_);
-    // A surface over the texture's pixels does not free them.
+    // A surface over the texture's pixels, or over the decoded picture's, does not free them.
     SDL_FreeSurface(surface_);
+    SDL_FreeSurface(pixelOwner_);
     if (gpu_) SDL_DestroyTexture(gpu_);
 }
 
@@ -87,9 +118,11 @@ Texture* Texture::createFromData(const void* bytes, size_t size) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded) return nullptr;
-    SDL_Surface* argb = toArgb(decoded);
-    SDL_FreeSurface(decoded);
-    return argb ? autoreleased(new Texture(argb)) : nullptr;
+    SDL_Surface* owner = nullptr;
+    SDL_Surface* argb = toArgbInPlace(decoded, &owner);
+    if (!owner) SDL_FreeSurface(decoded);
+    if (!argb) SDL_FreeSurface(owner);
+    return argb ? autoreleased(new Texture(argb, owner)) : nullptr;
 }
 
 Texture* Texture::createFromSurface(SDL_Surface* surface) {
@@ -160,6 +193,8 @@ SDL_Texture* Texture::shareWithSoftwareRenderer(Renderer& renderer) {
         return nullptr;
     }
     SDL_FreeSurface(surface_);
+    SDL_FreeSurface(pixelOwner_);
+    pixelOwner_ = nullptr;
     surface_ = view;
     pixelsInGpu_ = true;
     return texture;

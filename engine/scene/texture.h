@@ -2,9 +2,11 @@
 // the renderer's copy when first drawn, so pictures load (and know their size)
 // before any renderer exists. SDL's software renderer keeps a texture as a
 // surface of its own: there the texture's pixels become the picture's, so
-// that each picture is held once. The cache shares textures by full path. Whether
-// a picture is opaque, or one opaque colour, is found once as it loads: the
-// renderer leaves out what an opaque picture hides and fills a one-colour one.
+// that each picture is held once; nor is a second copy made as a picture
+// decodes, where its channels only need reordering. The cache shares
+// textures by full path. Whether a picture is opaque, or one opaque colour,
+// is found once as it loads: the renderer leaves out what an opaque picture
+// hides and fills a one-colour one.
 //
 //   eng::Texture* t = eng::TextureCache::instance().addImage("TL/tl_bg.png");  // null when missing
 //   eng::Texture* made = eng::Texture::createFromSurface(surface);             // labels, generated art
@@ -63,13 +65,15 @@ public:
     static void forgetRenderer(uint64_t rendererId);
 
 private:
-    explicit Texture(SDL_Surface* ownedSurface);
+    // pixelOwner, when given, holds the pixels ownedSurface shows.
+    explicit Texture(SDL_Surface* ownedSurface, SDL_Surface* pixelOwner = nullptr);
     void findOpacity();
     // A software renderer's texture holding the pixels, which surface_ then only points at.
     SDL_Texture* shareWithSoftwareRenderer(Renderer& renderer);
     // Destroys the renderer's copy; pixels it held are copied back first.
     void dropRendererCopy();
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* pixelOwner_ = nullptr;  // the decoded picture whose pixels surface_ shows
     SDL_Texture* gpu_ = nullptr;
     bool pixelsInGpu_ = false;  // surface_ points into gpu_'s pixels
     uint64_t gpuOwner_ = 0;

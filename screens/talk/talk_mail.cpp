@@ -32,6 +32,8 @@ namespace {
 constexpr float kRowStep = 140;
 constexpr float kExchangeHeight = 280;
 constexpr float kFirstRowTop = 75;
+// The height of the mail panel's rounded bottom corners.
+constexpr float kPanelCornerInset = 26;
 constexpr float kMailFontSize = 22;
 // The reveal's calls on the chat screen, stopped when the mail closes.
 constexpr int kRevealCallTag = 0x6d61696c;
@@ -173,13 +175,16 @@ void TalkLayer::buildMail(int j, const std::vector<MailRow>& rows, bool rebuild,
 
     const int exchanges = std::atoi(talk.getMData("Mailed", j).c_str());
     const bool noLastReply = std::atoi(talk.getMData("Qend", j).c_str()) == 0;
-    const float viewH = frameSize.height - headerSize.height;
+    // The list stops above the panel's rounded bottom, so that a bubble
+    // scrolled down never spills over the corners.
+    const float viewH = frameSize.height - headerSize.height - kPanelCornerInset;
     float contentH = static_cast<float>(exchanges) * kExchangeHeight + 2 * static_cast<float>(mailExtraHeight);
     if (noLastReply) contentH -= kRowStep;
     if (contentH < viewH) contentH = viewH;
 
     mailView = verticalList(mailLayer, {headerSize.width, viewH}, contentH,
-                            {centre.x, frame->getPositionY() - frameSize.height / 2}, zorder::kChatOverlayRows);
+                            {centre.x, frame->getPositionY() - frameSize.height / 2 + kPanelCornerInset},
+                            zorder::kChatOverlayRows);
     if (reveal) {
         mailView->setTouchEnabled(false);
         mailCloseButton->setVisible(false);

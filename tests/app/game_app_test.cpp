@@ -49,6 +49,12 @@ TEST_F(GameAppTest, LaunchSetsTheResolutionAndReleaseModeAndRunsTheSplash) {
     auto& director = eng::Director::instance();
     EXPECT_EQ(director.getResolutionPolicy(), eng::ResolutionPolicy::FixedHeight);
     EXPECT_EQ(director.getDesignResolutionSize(), eng::Size(640, 960));
+    // The splash is placed before the game context (built behind it) exists.
+    EXPECT_EQ(Game::SCREEN_SIZE, eng::Vec2(director.getVisibleOrigin().x + director.getVisibleSize().width,
+                                           director.getVisibleOrigin().y + director.getVisibleSize().height));
+    // The first frame shows the splash; the next builds the game context.
+    director.mainLoop(1.0f / 60);
+    director.mainLoop(1.0f / 60);
     EXPECT_EQ(Game::getInstance()->getMode(), Game::Release);
     EXPECT_FALSE(director.isDisplayStats());
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);

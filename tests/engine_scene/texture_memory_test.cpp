@@ -1,4 +1,5 @@
-// What keeps the pictures in memory small: a software renderer's texture
+// What keeps the pictures in memory small: a picture decodes without a
+// second copy where it can; a software renderer's texture
 // holds the picture's pixels instead of a second copy, and the pixels stay
 // when that renderer goes; the cache lets go of pictures nobody draws beyond
 // a small budget, the least recently asked-for first.
@@ -100,6 +101,43 @@ TEST_F(TextureMemoryTest, ASoftwareRenderersTextureHoldsThePixelsWhichOutliveIt)
     EXPECT_EQ(pixelsOf(texture->surface()), loaded) << "the renderer went, its pixels were taken back";
     std::unique_ptr<Backend> second = createHeadlessBackend({16, 16});
     EXPECT_EQ(drawOn(*second), loaded);
+}
+
+// A PNG with alpha decodes with red and blue in the other order and is
+// reordered where it lies; one without alpha is converted: both must give
+// the very pixels written, transparent ones' colours included.
+TEST_F(TextureMemoryTest, PicturesDecodeToThePixelsWrittenWhateverTheirChannels) {
+    struct Case {
+        const char* name;
+        Uint32 fileFormat;
+        Uint32 alphaOf;  // alpha of pixel i: (i * alphaOf) & 0xFF, or opaque when 0
+    };
+    const Case cases[] = {
+        {"alpha.png", SDL_PIXELFORMAT_ARGB8888, 37},
+        {"alpha_abgr.png", SDL_PIXELFORMAT_ABGR8888, 11},
+        {"opaque_rgb.png", SDL_PIXELFORMAT_RGB24, 0},
+    };
+    const int w = 23, h = 17;  // rows that are no multiple of a SIMD width
+    for (const Case& c : cases) {
+        std::vector<Uint32> wanted;
+        for (int i = 0; i < w * h; ++i) {
+            const Uint32 alpha = c.alphaOf ? (i * c.alphaOf) & 0xFFu : 0xFFu;
+            wanted.push_back(alpha << 24 | (static_cast<Uint32>(i) * 2654435761u & 0xFFFFFFu));
+        }
+        SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(wanted.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(argb, nullptr);
+        SDL_Surface* file = SDL_ConvertSurfaceFormat(argb, c.fileFormat, 0);
+        SDL_FreeSurface(argb);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(savePng(file, (dir_ / c.name).string()));
+        SDL_FreeSurface(file);
+
+        Texture* texture = TextureCache::instance().addImage(c.name);
+        ASSERT_NE(texture, nullptr) << c.name;
+        ASSERT_EQ(texture->surface()->format->format, SDL_PIXELFORMAT_ARGB8888) << c.name;
+        EXPECT_EQ(pixelsOf(texture->surface()), wanted) << c.name;
+        EXPECT_EQ(texture->isOpaque(), c.alphaOf == 0) << c.name;
+    }
 }
 
 TEST_F(TextureMemoryTest, PicturesNobodyDrawsAreLetGoBeyondTheBudgetOldestFirst) {

@@ -42,7 +42,7 @@ public:
         director().setRenderer(canvas.renderer.get());
         scene = runScene();
         counter = CountingNode::make();
-        scene->addChild(counter);
+        scene->addChild(counter.get());
         picture = Sprite::createWithTexture(red.get());
         picture->setPosition(20, 20);
         scene->addChild(picture);
@@ -62,7 +62,7 @@ public:
     Canvas canvas{true};
     RefPtr<Texture> red = square(0xFFFF0000), blue = square(0xFF0000FF);
     Scene* scene = nullptr;
-    CountingNode* counter = nullptr;
+    RefPtr<CountingNode> counter;  // held: a case takes it out of the tree and reads its count after
     Sprite* picture = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <signal.h>
@@ -149,6 +150,13 @@ TEST(SettingsStoreKill, AnEmptiedFileAfterAKillRestoresTheSyncedBackup) {
         ::close(done[1]);
         char byte;
         for (int saves = savesFirst(random); saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
+        // The writer thread syncs at most once a second: on a busy machine the
+        // child may not have synced a new save yet. The kill waits for one (a
+        // few seconds at most), so that most rounds cut after a sync.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < limit &&
+               !(fs::exists(backup) && checkComplete(backup) > lastGeneration))
+            ASSERT_EQ(::read(done[0], &byte, 1), 1);
         ::usleep(static_cast<useconds_t>(delayMicros(random)));
         ::kill(child, SIGKILL);
         ::close(done[0]);

@@ -69,7 +69,7 @@ TEST_F(MailTest, AnUnreadMailRevealsARowASecond) {
     ASSERT_NE(chat->mailView, nullptr);
     ASSERT_EQ(rowParts().size(), 12u);
     EXPECT_EQ(chat->mailView->getInnerContainerSize().height, 560);
-    EXPECT_EQ(chat->mailView->getPosition(), eng::Vec2(320, 580 - 340));
+    EXPECT_EQ(chat->mailView->getPosition(), eng::Vec2(320, 580 - 340 + 26)) << "above the panel's rounded bottom";
     const float top = innerY();
     EXPECT_EQ(talk->mailFlag, 2);  // read in the conversation at once
     EXPECT_TRUE(DataManager::getInstance()->loadData(keys::mailReaded("M", 0, 0), false, true));
