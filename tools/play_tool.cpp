@@ -208,19 +208,18 @@ public:
             std::printf("%s  %s[Q%d]%s %s%s%s: %s\n", calendar(e.shownTime).c_str(), style_.dim(), e.q, style_.off(),
                         style_.name(), name_.c_str(), style_.off(), e.text.c_str());
             if (e.q + 1 == static_cast<int>(script().questions.size())) {
-                // The route ends as its last message arrives: these are never offered.
-                if (!e.replies.empty())
-                    std::printf("               %s(the route ends here: no reply is sent)%s\n", style_.dim(),
-                                style_.off());
+                // The route ends as its last message arrives, whether or not the script still lists replies for it.
+                std::printf("               %s(the route ends here: no reply is sent)%s\n", style_.dim(), style_.off());
                 replies_.clear();
             } else {
                 for (size_t i = 0; i < e.replies.size(); ++i)
                     std::printf("               %zu. %s%s\n", i + 1, e.replies[i].c_str(),
                                 effectOf(e.q, e.replies[i]).c_str());
+                if (e.replies.empty())
+                    std::printf("               %s(no reply: the next message follows)%s\n", style_.dim(),
+                                style_.off());
+                replies_ = e.replies;
             }
-            if (e.replies.empty())
-                std::printf("               %s(no reply: the next message follows)%s\n", style_.dim(), style_.off());
-            if (e.q + 1 < static_cast<int>(script().questions.size())) replies_ = e.replies;
         } else if (e.event == "answer") {
             const int delta = e.motion - motion_;
             const char* colour = delta > 0 ? style_.good() : delta < 0 ? style_.bad() : "";

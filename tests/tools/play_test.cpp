@@ -228,6 +228,8 @@ TEST_F(PlayTest, IndicesEffectsALaterStartAndTheEpilogue) {
     for (const char* effect : {"(+20)", "(+10)", "(-30)"}) EXPECT_NE(run.out.find(effect), std::string::npos) << effect;
     EXPECT_NE(run.out.find("[Q17] you: "), std::string::npos);
     EXPECT_NE(run.out.find("(the route ends here: no reply is sent)"), std::string::npos) << run.out;
+    // The last message lists no replies: nothing follows it, so it must not read as a no-answer message.
+    EXPECT_EQ(run.out.find("(no reply: the next message follows)"), std::string::npos) << run.out;
 
     const ToolRun good =
         runTool(runPlayTool, {"--gender", "M", "--partner", "8", "--content", kShippedContent, "--from", "19"});
