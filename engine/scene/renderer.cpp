@@ -71,6 +71,22 @@ void Renderer::drawTexture(Texture& texture, const Rect& src, const Affine& worl
         copyTexture(texture, s, d, tint, opacity, flipX, flipY);
 }
 
+void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine& world, const Rect& dest,
+                                Color3B tint, uint8_t opacity) {
+    if (opacity == 0 || src.size.width <= 0 || src.size.height <= 0) return;
+    const Rect px = toPixels(world.applyToRect(dest));
+    const float x0 = std::round(px.minX()), x1 = std::round(px.maxX());
+    const float y0 = std::round(px.minY()), y1 = std::round(px.maxY());
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect s{static_cast<int>(src.origin.x), static_cast<int>(src.origin.y), static_cast<int>(src.size.width),
+               static_cast<int>(src.size.height)};
+    SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+    if (recording_)
+        record(&texture, s, d, {tint, opacity}, false, false);
+    else
+        copyTexture(texture, s, d, tint, opacity, false, false);
+}
+
 void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,
                            bool flipX, bool flipY) {
     bool modulated = tint != Color3B::white() || opacity != 255;

@@ -81,6 +81,12 @@ public:
     // dest (node space) through the node's world transform. Negative scales flip.
     void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest, Color3B tint,
                      uint8_t opacity, bool flipX = false, bool flipY = false);
+    // The same for one piece of a picture laid beside others (a nine-slice's):
+    // its edges are rounded to whole pixels, so that pieces sharing an edge
+    // meet without the pixel's gap that truncating each piece's place and
+    // size apart would leave at a fractional scale.
+    void drawTexturePiece(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest,
+                          Color3B tint, uint8_t opacity);
     // Fills a rectangle of node space, blending by the colour's alpha.
     void fillRect(const Affine& world, const Rect& rect, Color4B color);
 

@@ -64,7 +64,7 @@ void Scale9Sprite::draw(Renderer& renderer, const Affine& world, uint8_t display
             Rect src(srcX, srcY, srcW[col], srcH[row]);
             Rect dest(destX, destTop - outH[row], outW[col], outH[row]);
             if (dest.size.width > 0 && dest.size.height > 0)
-                renderer.drawTexture(*texture_, src, world, dest, getColor(), displayedOpacity);
+                renderer.drawTexturePiece(*texture_, src, world, dest, getColor(), displayedOpacity);
             srcX += srcW[col];
             destX += outW[col];
         }

@@ -123,6 +123,31 @@ TEST_F(SmallWidgetsTest, NineSliceCornersKeepTheirSize) {
     EXPECT_EQ(at(320, 480), (Color3B{255, 255, 255}));  // the centre stretches
 }
 
+// Placed and sized at fractions of a pixel, the nine pieces still meet:
+// truncating each piece's place and size apart left a line of the background
+// between two of them.
+TEST_F(SmallWidgetsTest, NineSlicePiecesMeetAtFractionalPlaces) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    savePng(s, (dir_ / "solid.png").string());
+    SDL_FreeSurface(s);
+    ui::Scale9Sprite* frame = ui::Scale9Sprite::create("solid.png", {10, 10, 10, 10});
+    frame->setContentSize({300.6f, 100.7f});
+    scene_->addChild(frame);
+    int gaps = 0;
+    for (float scale : {0.703f, 0.85f, 1.17f})
+        for (int step = 0; step < 10; ++step) {
+            frame->setScale(scale);
+            frame->setPosition(320 + 0.1f * static_cast<float>(step), 480 + 0.07f * static_cast<float>(step));
+            render();
+            // Every pixel well inside the box is the picture's.
+            const int halfW = static_cast<int>(300.6f * scale / 2) - 4, halfH = static_cast<int>(100.7f * scale / 2) - 4;
+            for (int y = 480 - halfH; y <= 480 + halfH; ++y)
+                for (int x = 320 - halfW; x <= 320 + halfW; ++x) gaps += at(x, y) != Color3B{0, 0, 255};
+        }
+    EXPECT_EQ(gaps, 0);
+}
+
 TEST_F(SmallWidgetsTest, LabelsDrawInTheirTextColour) {
     Label* label = Label::createWithTTF("■■■", "fonts/HiraProW3.otf", 40);
     label->setTextColor({0, 0, 255, 255});
