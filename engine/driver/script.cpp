@@ -70,8 +70,11 @@ constexpr Syntax kSyntax[] = {
 constexpr std::string_view kInclude = "include", kSet = "set";
 // Deep enough for shared steps that share steps; a cycle is refused before.
 constexpr int kMaxIncludeDepth = 8;
-// A set value or an included file's text, as a run's script.
+// A line after substitution, or an included file's text; and all the text
+// includes read, which bounds a file that includes another many times over.
 constexpr size_t kMaxIncludedBytes = 1 << 20;
+constexpr size_t kMaxIncludedInAll = 16 << 20;
+constexpr int kMaxIncludes = 10000;
 
 // Fills the command's arguments from the rest of the line; an error message or empty.
 std::string parseArguments(const Syntax& syntax, std::string_view rest, ScriptCommand& command) {
@@ -240,9 +243,15 @@ private:
         std::filesystem::path included = (file.parent_path() / std::filesystem::path(rest)).lexically_normal();
         for (const std::filesystem::path& open : stack_)
             if (open == included) return failAt(lineNumber, "include of " + std::string(rest) + " is a cycle", result);
+        if (++includes_ > kMaxIncludes)
+            return failAt(lineNumber, "more than " + std::to_string(kMaxIncludes) + " includes", result);
         std::optional<std::string> text = read_(included.string());
         if (!text) return failAt(lineNumber, "cannot read " + included.string(), result);
         if (text->size() > kMaxIncludedBytes) return failAt(lineNumber, included.string() + " is too long", result);
+        readInAll_ += text->size();
+        if (readInAll_ > kMaxIncludedInAll)
+            return failAt(lineNumber,
+                          "the included files pass " + std::to_string(kMaxIncludedInAll >> 20) + " MiB in all", result);
         const size_t first = result.commands.size();
         stack_.push_back(included);
         bool ok = parseText(*text, included, result);
@@ -265,6 +274,8 @@ private:
     const std::vector<std::string>& extra_;
     ScriptFileReader read_;
     std::vector<std::filesystem::path> stack_;
+    size_t readInAll_ = 0;
+    int includes_ = 0;
     std::map<std::string, std::string> values_;
 };
 

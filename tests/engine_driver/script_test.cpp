@@ -167,6 +167,8 @@ TEST(ScriptParse, BadIncludesAndSetsNameTheirLine) {
     files.texts["b.script"] = "include a.script\n";
     files.texts["bad.script"] = "wait 1\n\njump\n";
     files.texts["deep.script"] = "include deep2.script\n";
+    files.texts["twice.script"] = "include many.script\ninclude many.script\n";
+    files.texts["many.script"] = std::string(900 * 1024, '#') + "\n";
     for (int i = 2; i < 12; ++i)
         files.texts["deep" + std::to_string(i) + ".script"] = "include deep" + std::to_string(i + 1) + ".script\n";
     for (Case c : {Case{"wait 1\ninclude\n", 2, "include needs a file"},
@@ -183,6 +185,15 @@ TEST(ScriptParse, BadIncludesAndSetsNameTheirLine) {
         EXPECT_EQ(s.error->line, c.line) << c.script;
         EXPECT_NE(s.error->message.find(c.fragment), std::string::npos) << s.error->message;
     }
+    // Each include is small, but together they would read without end.
+    std::string repeated;
+    for (int i = 0; i < 10; ++i) repeated += "include twice.script\n";
+    ParsedScript big = parseScript(repeated, {}, files.source("main.script"));
+    ASSERT_TRUE(big.error);
+    EXPECT_EQ(big.error->line, 10);
+    EXPECT_NE(big.error->message.find("in twice.script line 1: the included files pass 16 MiB in all"),
+              std::string::npos)
+        << big.error->message;
     // A script given as text alone has no place to include from.
     ParsedScript alone = parseScript("include a.script\n");
     ASSERT_TRUE(alone.error);
