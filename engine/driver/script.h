@@ -12,7 +12,8 @@
 // Two lines become no command: `set NAME VALUE` makes ${NAME} on the lines
 // after it (in included files too) read VALUE, and `include FILE` reads the
 // lines of FILE, relative to the file of the line, in its place (at most 8
-// deep, never a file that is already being read). An included file's
+// deep, never a file that is already being read, at most 10000 includes and
+// 16 MiB read in all). An included file's
 // commands carry the line of the include; an error in it names its own line.
 // A line whose first non-blank character is '#' is a comment; blank lines are
 // skipped. Commands with numbers also allow a trailing "# comment"; for the
