@@ -224,7 +224,9 @@ void Application::answer(const InstanceRequest& request) {
 
 bool Application::prepareScript() {
     if (options_.script.empty()) return true;
-    ParsedScript script = parseScript(scriptText_, ScriptDriver::registeredCommands());
+    ScriptSource source{options_.script,
+                        [](const std::string& path) { return FileUtils::instance().readLocalFile(path); }};
+    ParsedScript script = parseScript(scriptText_, ScriptDriver::registeredCommands(), source);
     if (script.error) {
         std::fprintf(stderr, "script:%d: %s\n", script.error->line, script.error->message.c_str());
         exitCode_ = 2;

@@ -44,6 +44,24 @@ bool showsText(Node* root, std::string_view text) {
     return false;
 }
 
+Node* findFrontmostWithPicture(Node* root, std::string_view name) {
+    if (!root || name.empty()) return nullptr;
+    Node* found = nullptr;
+    root->forEachVisibleInDrawOrder([&](Node* node) {
+        if (node->pictureName() == name) found = node;
+    });
+    return found;
+}
+
+std::vector<std::string> visiblePictures(Node* root) {
+    std::vector<std::string> pictures;
+    if (!root) return pictures;
+    root->forEachVisibleInDrawOrder([&](Node* node) {
+        if (!node->pictureName().empty()) pictures.emplace_back(node->pictureName());
+    });
+    return pictures;
+}
+
 std::vector<std::string> visibleNames(Node* root) {
     std::vector<std::string> names;
     if (!root) return names;

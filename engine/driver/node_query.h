@@ -18,6 +18,10 @@ Node* findFrontmostWithText(Node* root, std::string_view text);
 std::vector<std::string> visibleTexts(Node* root);
 // True when a visible node under root shows text (trimmed) as part of its text.
 bool showsText(Node* root, std::string_view text);
+// The front-most visible node under root whose picture is name; null when there is none.
+Node* findFrontmostWithPicture(Node* root, std::string_view name);
+// The pictures the visible nodes under root show, back to front.
+std::vector<std::string> visiblePictures(Node* root);
 // The names of root and of the visible nodes under it that have one, back to front.
 std::vector<std::string> visibleNames(Node* root);
 // The centre of a node's content rectangle in design space.

@@ -1,5 +1,5 @@
 // The automation script: one command per line.
-//   wait S | skip S | tap X Y | tap-text TEXT | drag X1 Y1 X2 Y2 S |
+//   wait S | skip S | tap X Y | tap-text TEXT | tap-picture NAME | drag X1 Y1 X2 Y2 S |
 //   key back|escape|return|space|1-4|ctrl+1-ctrl+4|up|down|pageup|pagedown|home|end |
 //   type TEXT | background | foreground | shot FILE.png | dump FILE.json | quit
 // and the expectations, which take no frame and check what is on screen now:
@@ -7,6 +7,14 @@
 //   expect-no-text TEXT    no visible label shows TEXT
 //   expect-scene NAME      the running scene, or a visible node in it, is named NAME
 //   expect-saved KEY VALUE the saved value of KEY reads VALUE (as the program reads it)
+//   expect-picture NAME    a visible node shows the picture NAME
+//   expect-no-picture NAME no visible node shows it
+// Two lines become no command: `set NAME VALUE` makes ${NAME} on the lines
+// after it (in included files too) read VALUE, and `include FILE` reads the
+// lines of FILE, relative to the file of the line, in its place (at most 8
+// deep, never a file that is already being read, at most 10000 includes and
+// 16 MiB read in all). An included file's
+// commands carry the line of the include; an error in it names its own line.
 // A line whose first non-blank character is '#' is a comment; blank lines are
 // skipped. Commands with numbers also allow a trailing "# comment"; for the
 // text commands the rest of the line is the text.
@@ -18,6 +26,7 @@
 //   ParsedScript s = parseScript(text, ScriptDriver::registeredCommands());
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +40,7 @@ struct ScriptCommand {
         Skip,
         Tap,
         TapText,
+        TapPicture,
         Drag,
         Key,
         Type,
@@ -43,6 +53,8 @@ struct ScriptCommand {
         ExpectNoText,
         ExpectScene,
         ExpectSaved,
+        ExpectPicture,
+        ExpectNoPicture,
         Extra
     };
     Kind kind;
@@ -62,10 +74,21 @@ struct ParsedScript {
     std::optional<ScriptError> error;  // the first bad line; commands are then incomplete
 };
 
-// extraCommands: names of the program's own commands; the built-in ones win.
-ParsedScript parseScript(std::string_view text, const std::vector<std::string>& extraCommands = {});
+// The text of a script file, or nothing when it cannot be read.
+using ScriptFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
-// True when the name is one of the built-in commands.
+// Where a script's text came from: includes are found beside path and read
+// with read; without a reader an include is an error.
+struct ScriptSource {
+    std::string path;
+    ScriptFileReader read;
+};
+
+// extraCommands: names of the program's own commands; the built-in ones win.
+ParsedScript parseScript(std::string_view text, const std::vector<std::string>& extraCommands = {},
+                         const ScriptSource& source = {});
+
+// True when the name is one of the built-in commands (or set, include).
 bool isBuiltInCommand(std::string_view name);
 
 }  // namespace eng

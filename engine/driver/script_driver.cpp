@@ -118,10 +118,20 @@ std::vector<std::string> screenNames() {
     return names;
 }
 
-Node* frontmostOnScreen(const std::string& text) {
+std::vector<std::string> screenPictures() {
+    std::vector<std::string> pictures;
+    for (Node* root : screenRoots()) {
+        std::vector<std::string> more = visiblePictures(root);
+        pictures.insert(pictures.end(), more.begin(), more.end());
+    }
+    return pictures;
+}
+
+// The front-most node on screen that find finds in its root.
+Node* frontmostOnScreen(Node* (*find)(Node*, std::string_view), const std::string& what) {
     std::vector<Node*> roots = screenRoots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if (Node* node = findFrontmostWithText(*it, text)) return node;
+        if (Node* node = find(*it, what)) return node;
     return nullptr;
 }
 
@@ -214,6 +224,15 @@ bool ScriptDriver::expect(const ScriptCommand& c) {
             found = "the screen shows " + listed(screenTexts());
             break;
         }
+        case Kind::ExpectPicture:
+        case Kind::ExpectNoPicture: {
+            std::vector<std::string> pictures = screenPictures();
+            bool shown = std::find(pictures.begin(), pictures.end(), c.text) != pictures.end();
+            holds = shown == (c.kind == Kind::ExpectPicture);
+            wanted = (shown ? "no visible picture \"" : "a visible picture \"") + c.text + "\"";
+            found = "the screen shows the pictures " + listed(pictures);
+            break;
+        }
         case Kind::ExpectScene: {
             std::vector<std::string> names = screenNames();
             holds = std::find(names.begin(), names.end(), c.text) != names.end();
@@ -257,10 +276,12 @@ bool ScriptDriver::startCommand() {
         }
         case Kind::Skip: Clock::instance().advance(c.numbers[0]); break;
         case Kind::Tap: pressAndRelease({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])}); break;
-        case Kind::TapText: {
-            Node* node = frontmostOnScreen(c.text);
+        case Kind::TapText:
+        case Kind::TapPicture: {
+            const bool text = c.kind == Kind::TapText;
+            Node* node = frontmostOnScreen(text ? findFrontmostWithText : findFrontmostWithPicture, c.text);
             if (!node) {
-                fail(c.line, "no visible text \"" + c.text + "\"");
+                fail(c.line, (text ? "no visible text \"" : "no visible picture \"") + c.text + "\"");
                 return false;
             }
             pressAndRelease(worldCentre(*node));
@@ -312,7 +333,9 @@ bool ScriptDriver::startCommand() {
         case Kind::ExpectText:
         case Kind::ExpectNoText:
         case Kind::ExpectScene:
-        case Kind::ExpectSaved: return expect(c);
+        case Kind::ExpectSaved:
+        case Kind::ExpectPicture:
+        case Kind::ExpectNoPicture: return expect(c);
         case Kind::Extra: return runExtra(c);
     }
     return true;

@@ -2,11 +2,11 @@
 // The application calls beforeFrame() before each frame; the driver runs the
 // commands that take no time and feeds input for the frame.
 //
-// Frames taken: wait S takes S * 60 frames (at least one when S > 0); tap and
-// tap-text two (press, release); drag its duration's frames plus one; key,
+// Frames taken: wait S takes S * 60 frames (at least one when S > 0); tap,
+// tap-text and tap-picture two (press, release); drag its duration's frames plus one; key,
 // type and shot one each; skip, background, foreground, dump none.
 //
-// A failing command (tap-text finding nothing, a file that cannot be written,
+// A failing command (tap-text or tap-picture finding nothing, a file that cannot be written,
 // type with nothing focused) stops the run: "script:LINE: message" on
 // standard error and exit status 2. An expectation that does not hold stops
 // it too, saying what it wanted and what it found, with exit status 3.

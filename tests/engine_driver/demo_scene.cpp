@@ -68,6 +68,7 @@ bool DemoScene::init() {
 
     Sprite* button = coloured(square, kSquareColours[0], kSquareCentre, 2.5f);
     button->setName("square");
+    button->setTexture(square, "demo/square.png");  // named, so scripts can find it by its picture
     addChild(button, 5);
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);

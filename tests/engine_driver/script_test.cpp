@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -102,6 +103,101 @@ TEST(ScriptParse, ExpectationsTakeTheirTextAndSavedOnesAKeyAndAValue) {
         ASSERT_TRUE(b.error) << bad;
         EXPECT_EQ(b.error->line, 1);
     }
+}
+
+TEST(ScriptParse, PictureLinesTakeTheWholeRestAsTheName) {
+    ParsedScript s =
+        parseScript("tap-picture TL/TL_massage_off.png\nexpect-picture  a b.png \nexpect-no-picture x.png\n");
+    ASSERT_FALSE(s.error) << s.error->message;
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].kind, Kind::TapPicture);
+    EXPECT_EQ(s.commands[0].text, "TL/TL_massage_off.png");
+    EXPECT_EQ(s.commands[1].kind, Kind::ExpectPicture);
+    EXPECT_EQ(s.commands[1].text, "a b.png");
+    EXPECT_EQ(s.commands[2].kind, Kind::ExpectNoPicture);
+    for (const char* bad : {"tap-picture\n", "expect-picture  \n", "expect-no-picture\n"})
+        EXPECT_TRUE(parseScript(bad).error) << bad;
+}
+
+namespace {
+
+// Script files kept in memory, read as the program reads them from the disk.
+struct Files {
+    std::map<std::string, std::string> texts;
+    std::vector<std::string> reads;
+    ScriptSource source(const std::string& path) {
+        return {path, [this](const std::string& p) -> std::optional<std::string> {
+                    reads.push_back(p);
+                    auto it = texts.find(p);
+                    if (it == texts.end()) return std::nullopt;
+                    return it->second;
+                }};
+    }
+};
+
+}  // namespace
+
+TEST(ScriptParse, IncludesReadFilesBesideTheIncludingOneWithSetValues) {
+    Files files;
+    files.texts["e2e/steps/common.script"] = "tap-text ${BUTTON}\ninclude ../more.script\n";
+    files.texts["e2e/more.script"] = "\nexpect-text ${BUTTON} pressed\n";
+    ParsedScript s = parseScript("wait 1\nset BUTTON  Start now \n\ninclude steps/common.script\nquit\n", {},
+                                 files.source("e2e/main.script"));
+    ASSERT_FALSE(s.error) << s.error->message;
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[1].text, "Start now");
+    EXPECT_EQ(s.commands[2].kind, Kind::ExpectText);
+    EXPECT_EQ(s.commands[2].text, "Start now pressed");
+    // Included commands point at the include in the script that was run.
+    EXPECT_EQ(s.commands[1].line, 4);
+    EXPECT_EQ(s.commands[2].line, 4);
+    EXPECT_EQ(s.commands[3].line, 5);
+    EXPECT_EQ(files.reads, (std::vector<std::string>{"e2e/steps/common.script", "e2e/more.script"}));
+}
+
+TEST(ScriptParse, BadIncludesAndSetsNameTheirLine) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* fragment;
+    };
+    Files files;
+    files.texts["self.script"] = "include self.script\n";
+    files.texts["a.script"] = "wait 1\ninclude b.script\n";
+    files.texts["b.script"] = "include a.script\n";
+    files.texts["bad.script"] = "wait 1\n\njump\n";
+    files.texts["deep.script"] = "include deep2.script\n";
+    files.texts["twice.script"] = "include many.script\ninclude many.script\n";
+    files.texts["many.script"] = std::string(900 * 1024, '#') + "\n";
+    for (int i = 2; i < 12; ++i)
+        files.texts["deep" + std::to_string(i) + ".script"] = "include deep" + std::to_string(i + 1) + ".script\n";
+    for (Case c : {Case{"wait 1\ninclude\n", 2, "include needs a file"},
+                   Case{"include nowhere.script\n", 1, "cannot read nowhere.script"},
+                   Case{"wait 1\ninclude self.script\n", 2, "is a cycle"},
+                   Case{"include a.script\n", 1, "in b.script line 1: include of a.script is a cycle"},
+                   Case{"\ninclude bad.script\n", 2, "in bad.script line 3: unknown command 'jump'"},
+                   Case{"include deep.script\n", 1, "nest deeper than 8"},
+                   Case{"tap-text ${NAME}\n", 1, "nothing is set as 'NAME'"},
+                   Case{"set A 1\ntap-text ${A\n", 2, "without its }"}, Case{"set\n", 1, "set needs a name"},
+                   Case{"set A\n", 1, "set needs a name"}, Case{"set A-B 1\n", 1, "set needs a name"}}) {
+        ParsedScript s = parseScript(c.script, {}, files.source("main.script"));
+        ASSERT_TRUE(s.error) << c.script;
+        EXPECT_EQ(s.error->line, c.line) << c.script;
+        EXPECT_NE(s.error->message.find(c.fragment), std::string::npos) << s.error->message;
+    }
+    // Each include is small, but together they would read without end.
+    std::string repeated;
+    for (int i = 0; i < 10; ++i) repeated += "include twice.script\n";
+    ParsedScript big = parseScript(repeated, {}, files.source("main.script"));
+    ASSERT_TRUE(big.error);
+    EXPECT_EQ(big.error->line, 10);
+    EXPECT_NE(big.error->message.find("in twice.script line 1: the included files pass 16 MiB in all"),
+              std::string::npos)
+        << big.error->message;
+    // A script given as text alone has no place to include from.
+    ParsedScript alone = parseScript("include a.script\n");
+    ASSERT_TRUE(alone.error);
+    EXPECT_NE(alone.error->message.find("read from a file"), std::string::npos);
 }
 
 TEST(Options, CommonOptionsParseAndBadOnesAreRefused) {
@@ -239,6 +335,14 @@ TEST_F(HeadlessRun, TapsShotsAndDumpsTheDemo) {
     EXPECT_TRUE(foundSquare);
 }
 
+TEST_F(HeadlessRun, TapPictureTapsTheNodeShowingItThroughAnIncludedFile) {
+    std::filesystem::create_directories(dir_ / "steps");
+    std::ofstream(dir_ / "steps" / "tap.script") << "expect-picture ${PICTURE}\ntap-picture ${PICTURE}\nwait 0.1\n";
+    log::Capture capture;
+    ASSERT_EQ(run("wait 0.5\nset PICTURE demo/square.png\ninclude steps/tap.script\ninclude steps/tap.script\n"), 0);
+    EXPECT_TRUE(capture.contains("Demo: square tapped 2 times"));
+}
+
 TEST_F(HeadlessRun, TheVirtualClockAdvancesByFramesAndSkips) {
     ASSERT_EQ(run("wait 2\nskip 3600\nquit\nwait 100\n", {"--clock-start", "1000000"}), 0);
     // 2 s of frames (plus the frame of quitting at most) and the skip.
@@ -252,6 +356,7 @@ TEST_F(HeadlessRun, FailuresStopWithStatusTwo) {
     };
     for (const Case& c : {Case{"wait 0.1\nfly away\n", "script:2: unknown command"},
                           Case{"wait 0.1\n\ntap-text Nowhere\nwait 1\n", "script:3: no visible text \"Nowhere\""},
+                          Case{"wait 0.1\ntap-picture nowhere.png\n", "script:2: no visible picture \"nowhere.png\""},
                           Case{"type hello\n", "script:1: type: no text input"},
                           Case{"dump /nonexistent-dir/x.json\n", "script:1: cannot write the dump"}}) {
         testing::internal::CaptureStderr();
@@ -284,7 +389,12 @@ TEST_F(HeadlessRun, AFailedExpectationStopsWithStatusThreeSayingWhatItFound) {
                                "script:2: expected a visible text \"Start\"; the screen shows nothing"},
                           Case{"wait 0.1\n\nexpect-scene Hub\n",
                                "script:3: expected the scene \"Hub\"; the screen holds \"mover\", \"square\""},
-                          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"}}) {
+                          Case{"expect-saved nowhere 1\n", "script:1: expected nowhere = \"1\"; it is not saved"},
+                          Case{"wait 0.1\nexpect-picture other.png\n",
+                               "script:2: expected a visible picture \"other.png\"; the screen shows the pictures "
+                               "\"demo/square.png\""},
+                          Case{"wait 0.1\nexpect-no-picture demo/square.png\n",
+                               "script:2: expected no visible picture \"demo/square.png\""}}) {
         testing::internal::CaptureStderr();
         int status = run(c.script);
         std::string err = testing::internal::GetCapturedStderr();
