@@ -1,5 +1,6 @@
 // Re-running a tool on each save of the content; see content_watch.h.
 #include "tools/content_watch.h"
+#include "tools/content_check.h"
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -64,4 +65,9 @@ int watchContent(const char* tool, const std::string& root, const std::function<
         if (!watch.wait(-1)) return status;
         while (watch.wait(kQuietMilliseconds)) {}
     }
+}
+
+int runOnceOrWatching(const char* tool, const std::string& contentDir, bool watch, const std::function<int()>& run) {
+    if (!watch) return run();
+    return watchContent(tool, contentDir.empty() ? shippedContentRoot() : contentDir, run);
 }

@@ -12,3 +12,6 @@
 // run's status. maxRuns > 0 stops after that many runs (tests). 1 when the
 // folder cannot be watched, after saying so on standard error.
 int watchContent(const char* tool, const std::string& root, const std::function<int()>& run, int maxRuns = 0);
+// A tool's run: once, or under --watch again on each save of the content it
+// reads (contentDir as the tool was given it; empty: the shipped content).
+int runOnceOrWatching(const char* tool, const std::string& contentDir, bool watch, const std::function<int()>& run);

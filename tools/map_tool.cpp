@@ -12,6 +12,7 @@
 #include "tools/map_svg.h"
 #include "tools/play_session.h"
 #include "tools/svg_document.h"
+#include "tools/usage.h"
 
 namespace {
 
@@ -82,16 +83,8 @@ int draw(const MapArgs& args) {
 int runMapTool(int argc, char** argv) {
     MapArgs args;
     const std::string problem = parseArgs(argc, argv, args);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "heartline map: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (!problem.empty()) return tool_usage::error("heartline map", problem, kUsage);
+    if (args.help) return tool_usage::help(kUsage);
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    if (!args.watch) return draw(args);
-    const std::string root = args.session.contentDir.empty() ? shippedContentRoot() : args.session.contentDir;
-    return watchContent("map", root, [&args] { return draw(args); });
+    return runOnceOrWatching("map", args.session.contentDir, args.watch, [&args] { return draw(args); });
 }

@@ -22,6 +22,7 @@
 #include "tools/map_route.h"
 #include "tools/play_session.h"
 #include "tools/play_through.h"
+#include "tools/usage.h"
 
 namespace {
 
@@ -434,14 +435,8 @@ int play(const PlayArgs& args) {
 int runPlayTool(int argc, char** argv) {
     PlayArgs args;
     const std::string problem = parseArgs(argc, argv, args);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "heartline play: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (!problem.empty()) return tool_usage::error("heartline play", problem, kUsage);
+    if (args.help) return tool_usage::help(kUsage);
     eng::log::setMinimumLevel(eng::log::Level::Warning);
     return play(args);
 }

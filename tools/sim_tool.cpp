@@ -16,6 +16,7 @@
 #include "engine/base/random.h"
 #include "tools/conversation_sim.h"
 #include "tools/play_session.h"
+#include "tools/usage.h"
 
 namespace {
 
@@ -113,14 +114,8 @@ int simulate(const SimArgs& args) {
 int runSimTool(int argc, char** argv) {
     SimArgs args;
     const std::string problem = parseArgs(argc, argv, args);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "heartline sim: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (!problem.empty()) return tool_usage::error("heartline sim", problem, kUsage);
+    if (args.help) return tool_usage::help(kUsage);
     // The game's own log lines would drown the events; problems still show.
     eng::log::setMinimumLevel(eng::log::Level::Warning);
     return simulate(args);

@@ -16,6 +16,7 @@
 #include "tools/play_session.h"
 #include "tools/svg_document.h"
 #include "tools/timeline_svg.h"
+#include "tools/usage.h"
 
 namespace {
 
@@ -105,18 +106,11 @@ int drawTimeline(const TimelineArgs& args);
 int runTimelineTool(int argc, char** argv) {
     TimelineArgs args;
     const std::string problem = parseArgs(argc, argv, args);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "heartline timeline: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (!problem.empty()) return tool_usage::error("heartline timeline", problem, kUsage);
+    if (args.help) return tool_usage::help(kUsage);
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    if (!args.watch) return drawTimeline(args);
-    const std::string root = args.session.contentDir.empty() ? shippedContentRoot() : args.session.contentDir;
-    return watchContent("timeline", root, [&args] { return drawTimeline(args); });
+    return runOnceOrWatching("timeline", args.session.contentDir, args.watch,
+                             [&args] { return drawTimeline(args); });
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "tools/list_runs.h"
 #include "tools/reviewed_lints.h"
 #include "tools/timed_lints.h"
+#include "tools/usage.h"
 
 namespace {
 
@@ -61,18 +62,10 @@ int validateOnce(const ValidateArgs& args);
 int runValidateTool(int argc, char** argv) {
     ValidateArgs args;
     const std::string problem = parseArgs(argc, argv, args);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "heartline validate: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (!problem.empty()) return tool_usage::error("heartline validate", problem, kUsage);
+    if (args.help) return tool_usage::help(kUsage);
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    if (!args.watch) return validateOnce(args);
-    const std::string root = args.content.empty() ? shippedContentRoot() : args.content;
-    return watchContent("validate", root, [&args] { return validateOnce(args); });
+    return runOnceOrWatching("validate", args.content, args.watch, [&args] { return validateOnce(args); });
 }
 
 namespace {

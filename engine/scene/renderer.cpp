@@ -62,13 +62,8 @@ void Renderer::drawTexture(Texture& texture, const Rect& src, const Affine& worl
     // Nodes only translate and scale, so a negative diagonal is a mirror image.
     if (world.a < 0) flipX = !flipX;
     if (world.d < 0) flipY = !flipY;
-    SDL_Rect s{static_cast<int>(src.origin.x), static_cast<int>(src.origin.y), static_cast<int>(src.size.width),
-               static_cast<int>(src.size.height)};
-    SDL_FRect d{px.origin.x, px.origin.y, px.size.width, px.size.height};
-    if (recording_)
-        record(&texture, s, d, {tint, opacity}, flipX, flipY);
-    else
-        copyTexture(texture, s, d, tint, opacity, flipX, flipY);
+    submitTexture(texture, src, {px.origin.x, px.origin.y, px.size.width, px.size.height}, tint, opacity, flipX,
+                  flipY);
 }
 
 void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine& world, const Rect& dest,
@@ -78,13 +73,17 @@ void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine&
     const float x0 = std::round(px.minX()), x1 = std::round(px.maxX());
     const float y0 = std::round(px.minY()), y1 = std::round(px.maxY());
     if (x1 <= x0 || y1 <= y0) return;
+    submitTexture(texture, src, {x0, y0, x1 - x0, y1 - y0}, tint, opacity, false, false);
+}
+
+void Renderer::submitTexture(Texture& texture, const Rect& src, const SDL_FRect& d, Color3B tint, uint8_t opacity,
+                             bool flipX, bool flipY) {
     SDL_Rect s{static_cast<int>(src.origin.x), static_cast<int>(src.origin.y), static_cast<int>(src.size.width),
                static_cast<int>(src.size.height)};
-    SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
     if (recording_)
-        record(&texture, s, d, {tint, opacity}, false, false);
+        record(&texture, s, d, {tint, opacity}, flipX, flipY);
     else
-        copyTexture(texture, s, d, tint, opacity, false, false);
+        copyTexture(texture, s, d, tint, opacity, flipX, flipY);
 }
 
 void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,

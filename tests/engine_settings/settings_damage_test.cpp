@@ -28,19 +28,9 @@ std::vector<fs::path> setAsideFiles(const fs::path& dir) {
     return found;
 }
 
-class SettingsDamageTest : public SettingsFileTest {
+class SettingsDamageTest : public ClockedSettingsFileTest {
 protected:
-    SettingsDamageTest() : SettingsFileTest("heartline_damage") {}
-    void SetUp() override {
-        SettingsFileTest::SetUp();
-        eng::Clock::instance().useVirtualTime(1700000000);
-    }
-    void TearDown() override {
-        store.open(file.string(), SettingsStore::Access::ReadOnly);  // lets go of the lock
-        store.setLockWait(std::chrono::milliseconds(2000));
-        eng::Clock::instance().useRealTime();
-        SettingsFileTest::TearDown();
-    }
+    SettingsDamageTest() : ClockedSettingsFileTest("heartline_damage") {}
 };
 
 TEST_F(SettingsDamageTest, EveryEntryThatParsesIsKeptAndEachDroppedOneLogged) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/services/settings_store.h"
 #include "tests/support/test_folder.h"
@@ -43,4 +45,21 @@ protected:
 
 private:
     const char* prefix_;
+};
+
+// The same on a virtual clock (moments set aside are named from it), letting
+// go of the folder's lock afterwards and giving the next test the usual wait.
+class ClockedSettingsFileTest : public SettingsFileTest {
+protected:
+    using SettingsFileTest::SettingsFileTest;
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        eng::Clock::instance().useVirtualTime(1700000000);
+    }
+    void TearDown() override {
+        store.open(file.string(), eng::SettingsStore::Access::ReadOnly);  // lets go of the lock
+        store.setLockWait(std::chrono::milliseconds(2000));
+        eng::Clock::instance().useRealTime();
+        SettingsFileTest::TearDown();
+    }
 };

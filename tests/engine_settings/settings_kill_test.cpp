@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,6 +51,31 @@ int checkComplete(const std::string& path) {
     return generation;
 }
 
+// Starts a child that saves generation after generation from firstGeneration,
+// lets `saves` of them complete, then one more at a time while keepWaiting()
+// holds, and kills it after `delay` at a random instant of the next ones: the
+// random moment is the point, not a wait for a result. *status is the
+// child's wait status.
+void killSaver(const std::string& path, int firstGeneration, int saves, useconds_t delay,
+               const std::function<bool()>& keepWaiting, int* status) {
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(done[0]);
+        saveForever(path, firstGeneration, done[1]);
+    }
+    ::close(done[1]);
+    char byte;
+    for (; saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
+    while (keepWaiting && keepWaiting()) ASSERT_EQ(::read(done[0], &byte, 1), 1);
+    ::usleep(delay);
+    ::kill(child, SIGKILL);
+    ::close(done[0]);
+    ASSERT_EQ(::waitpid(child, status, 0), child);
+}
+
 // The generation a fresh process finds on opening the file for writing, as the game does at start. A process of
 // its own: this one stays free of the store's writer thread, which a forked child would not have.
 int generationAtNextStart(const std::string& path) {
@@ -86,24 +112,10 @@ TEST(SettingsStoreKill, EveryKillLeavesTheOldOrTheNewFile) {
     int lastGeneration = -1;
     int advanced = 0;
     for (int round = 0; round < 300; ++round) {
-        int done[2];
-        ASSERT_EQ(::pipe(done), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(done[0]);
-            saveForever(path, lastGeneration + 1, done[1]);
-        }
-        ::close(done[1]);
-        // Let a few saves complete, then kill at a random instant of the next ones:
-        // the random moment is the point of the test, not a wait for a result.
-        char byte;
-        for (int saves = savesFirst(random); saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
-        ::usleep(static_cast<useconds_t>(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        ::close(done[0]);
+        const int saves = savesFirst(random);
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killSaver(path, lastGeneration + 1, saves, static_cast<useconds_t>(delayMicros(random)), {}, &status);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WIFSIGNALED(status));
         if (!fs::exists(path)) {
             ASSERT_EQ(lastGeneration, -1) << "the file vanished in round " << round;
@@ -139,29 +151,18 @@ TEST(SettingsStoreKill, AnEmptiedFileAfterAKillRestoresTheSyncedBackup) {
     int lastGeneration = -1;
     int advanced = 0;
     for (int round = 0; round < 100; ++round) {
-        int done[2];
-        ASSERT_EQ(::pipe(done), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(done[0]);
-            saveForever(path, lastGeneration + 1, done[1]);
-        }
-        ::close(done[1]);
-        char byte;
-        for (int saves = savesFirst(random); saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
         // The writer thread syncs at most once a second: on a busy machine the
         // child may not have synced a new save yet. The kill waits for one (a
         // few seconds at most), so that most rounds cut after a sync.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < limit &&
-               !(fs::exists(backup) && checkComplete(backup) > lastGeneration))
-            ASSERT_EQ(::read(done[0], &byte, 1), 1);
-        ::usleep(static_cast<useconds_t>(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        ::close(done[0]);
+        auto noNewSync = [&] {
+            return std::chrono::steady_clock::now() < limit &&
+                   !(fs::exists(backup) && checkComplete(backup) > lastGeneration);
+        };
+        const int saves = savesFirst(random);
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killSaver(path, lastGeneration + 1, saves, static_cast<useconds_t>(delayMicros(random)), noNewSync, &status);
+        if (HasFatalFailure()) return;
         if (!fs::exists(backup)) continue;  // killed before its first sync
         const int backedUp = checkComplete(backup);
         ASSERT_GE(backedUp, 0) << "torn backup in round " << round;

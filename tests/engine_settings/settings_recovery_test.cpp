@@ -27,19 +27,12 @@ const std::string kSaved =
     "    <string name=\"gender\">F</string>\n"
     "</map>\n";
 
-class SettingsRecoveryTest : public SettingsFileTest {
+class SettingsRecoveryTest : public ClockedSettingsFileTest {
 protected:
-    SettingsRecoveryTest() : SettingsFileTest("heartline_recovery") {}
+    SettingsRecoveryTest() : ClockedSettingsFileTest("heartline_recovery") {}
     void SetUp() override {
-        SettingsFileTest::SetUp();
+        ClockedSettingsFileTest::SetUp();
         backup = file.string() + ".bak";
-        eng::Clock::instance().useVirtualTime(1700000000);
-    }
-    void TearDown() override {
-        store.open(file.string(), SettingsStore::Access::ReadOnly);  // lets go of the lock
-        store.setLockWait(std::chrono::milliseconds(2000));
-        eng::Clock::instance().useRealTime();
-        SettingsFileTest::TearDown();
     }
     size_t setAsideCount() const {
         size_t n = 0;
