@@ -124,9 +124,11 @@ std::string describeDifference(const ScreenComparison& c, const ScreenTolerance&
     const int64_t pixels = static_cast<int64_t>(c.width) * c.height;
     char line[200];
     std::snprintf(line, sizeof line,
-                  "%" PRId64 " of %" PRId64 " pixels (%.3f%%, %.3f%% allowed) differ by more than %d levels, the "
+                  "%" PRId64 " of %" PRId64
+                  " pixels (%.3f%%, %.3f%% allowed) differ by more than %d levels, the "
                   "largest by %d (%d allowed)",
-                  c.differing, pixels, pixels ? 100.0 * static_cast<double>(c.differing) / static_cast<double>(pixels) : 0.0,
+                  c.differing, pixels,
+                  pixels ? 100.0 * static_cast<double>(c.differing) / static_cast<double>(pixels) : 0.0,
                   100.0 * tolerance.share, tolerance.channel, c.largest, tolerance.far);
     return line;
 }

@@ -35,10 +35,10 @@ struct ScreenTolerance {
 
 struct ScreenComparison {
     bool matches = false;
-    std::string error;       // not compared: what could not be read, or the two sizes
+    std::string error;  // not compared: what could not be read, or the two sizes
     int width = 0, height = 0;
-    int64_t differing = 0;   // pixels beyond the channel tolerance
-    int largest = 0;         // the largest channel difference of any pixel
+    int64_t differing = 0;  // pixels beyond the channel tolerance
+    int largest = 0;        // the largest channel difference of any pixel
     bool diffWritten = false;
 };
 
@@ -46,8 +46,8 @@ struct ScreenComparison {
 // diffPath is not empty, writes there the shot dimmed to grey, every pixel
 // off by more than far in red and every other differing pixel in yellow.
 // Pictures are PNG files of at most 4096 pixels a side and 64 MiB.
-ScreenComparison compareScreenFiles(const std::string& reference, const std::string& shot,
-                                    const std::string& diffPath, const ScreenTolerance& tolerance = {});
+ScreenComparison compareScreenFiles(const std::string& reference, const std::string& shot, const std::string& diffPath,
+                                    const ScreenTolerance& tolerance = {});
 
 // One line for a person: "N of M pixels (P%) differ by more than C levels, the largest by L".
 std::string describeDifference(const ScreenComparison& comparison, const ScreenTolerance& tolerance = {});

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     }
     if (c.matches) return 0;
     std::fprintf(stderr, "%s differs from %s: %s; %s\n", argv[2], argv[1], eng::describeDifference(c).c_str(),
-                 c.diffWritten ? (std::string("the difference: ") + argv[3]).c_str() : "the difference picture could not be written");
+                 c.diffWritten ? (std::string("the difference: ") + argv[3]).c_str()
+                               : "the difference picture could not be written");
     return 1;
 }

@@ -81,7 +81,10 @@ TEST_F(ScreenCompareTest, RoundingPassesAndFaultsFail) {
         {"one pixel of another colour", offBy(1, 200), false, 1},
         {"one pixel past the share, slightly off", offBy(11, 9), false, 11},
         {"many pixels slightly off", offBy(kSide * kSide / 2, 12), false, kSide * kSide / 2},
-        {"a channel other than red: alpha", [](int x, int y, uint8_t* rgba) { if (x == 3 && y == 4) rgba[3] = 0; },
+        {"a channel other than red: alpha",
+         [](int x, int y, uint8_t* rgba) {
+             if (x == 3 && y == 4) rgba[3] = 0;
+         },
          false, 1},
     };
     for (const Case& c : cases) {
@@ -106,8 +109,9 @@ TEST_F(ScreenCompareTest, TheDifferencePictureMarksWhereAndHowFar) {
     const eng::ScreenComparison result = compare();
     ASSERT_FALSE(result.matches);
     EXPECT_EQ(result.largest, 150);
-    EXPECT_EQ(eng::describeDifference(result),
-              "2 of 10000 pixels (0.020%, 0.100% allowed) differ by more than 8 levels, the largest by 150 (64 allowed)");
+    EXPECT_EQ(
+        eng::describeDifference(result),
+        "2 of 10000 pixels (0.020%, 0.100% allowed) differ by more than 8 levels, the largest by 150 (64 allowed)");
 
     SDL_Surface* loaded = IMG_Load(diff().c_str());
     ASSERT_NE(loaded, nullptr);
