@@ -23,7 +23,7 @@
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
 #include "ui/fonts.h"
-#include "ui/first_start.h"
+#include "conversation/first_start.h"
 #include "tests/support/test_folder.h"
 
 void HomeTest::SetUp() {
