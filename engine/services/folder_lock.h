@@ -1,11 +1,11 @@
-// One writer per data folder: an advisory lock (flock) on "<folder>/<name>.lock"
-// that names its holder ("the game", "heartline save set"). The name is the
-// program's, told once at start (setFileName), so that the game and its tools
-// lock the same file. A second writer waits
-// a short while for it and then gives up, learning who holds it. The lock goes
-// with the process, so a killed holder never leaves it stuck. A lock file that
-// cannot be opened as a plain file (a folder or a link planted under its name)
-// is a failure naming the file, never a lock skipped: no lock, no writing.
+// One writer per data folder: an advisory lock (flock) on a lock file in the
+// folder that names its holder ("the game", "heartline save set"). The file's
+// name is the program's, told once at start, so that the game and its tools
+// lock the same file. A second writer waits a short while for it and then
+// gives up, learning who holds it. The lock goes with the process, so a killed
+// holder never leaves it stuck. A lock file that cannot be opened as a plain
+// file (a folder or a link planted under its name) is a failure naming the
+// file, never a lock skipped: no lock, no writing.
 //
 //   eng::FolderLock::setFileName("heartline.lock");   // at start, with the program's other names
 //   eng::FolderLock lock;

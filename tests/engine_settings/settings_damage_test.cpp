@@ -146,7 +146,7 @@ TEST_F(SettingsDamageTest, ASecondWriterFindsTheFolderLockedAndWhoHasIt) {
 }
 
 // The program names its lock file: a store opened after the name is given
-// locks that file, and a writer of the old name does not stand in its way.
+// locks that file, not the engine's default, and keeps a second writer out.
 TEST_F(SettingsDamageTest, TheLockFileIsTheOneTheProgramNames) {
     const std::string engineDefault = eng::FolderLock::fileName();
     eng::FolderLock::setFileName("some_game.lock");

@@ -124,8 +124,8 @@ TEST_F(SettingsRecoveryTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextOpen)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{eng::FolderLock::fileName(), "promo_devices.txt.tmp-q1w2e3", "settings.xml",
-                                               "settings.xml.tmp-1", "settings.xml.tmp-folder"}));
+    EXPECT_EQ(names, (std::vector<std::string>{eng::FolderLock::fileName(), "promo_devices.txt.tmp-q1w2e3",
+                                               "settings.xml", "settings.xml.tmp-1", "settings.xml.tmp-folder"}));
     EXPECT_EQ(readFile(outside), "keep");
     fs::remove(outside);
 }
