@@ -20,15 +20,14 @@
 #include "platform/localized_string.h"
 #include "storage/settings_file.h"
 #include "ui/fonts.h"
+#include "tests/support/test_folder.h"
 
 class AppTest : public ::testing::Test {
 protected:
     static constexpr int64_t kNow = 1700000000;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = freshTestFolder("heartline_app").string();
         storage::openSettingsStore(dir);
         eng::Clock::instance().useVirtualTime(kNow);
         eng::Device::instance().setLanguage("en");

@@ -23,12 +23,11 @@
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
 #include "ui/fonts.h"
-#include "ui/first_start.h"
+#include "conversation/first_start.h"
+#include "tests/support/test_folder.h"
 
 void HomeTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "heartline-home-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = freshTestFolder("heartline_home").string();
     storage::openSettingsStore(dir);
     eng::SettingsStore::instance().clear();
     setenv("TZ", "UTC", 1);

@@ -1,4 +1,4 @@
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 
 #include <jni.h>
 
@@ -14,7 +14,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
-#include "platform/java_ad_overlays.h"
+#include "desktop/java_ad_overlays.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
 
