@@ -14,7 +14,9 @@
 #include "conversation/content_library.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/driver/script_driver.h"
+#include "engine/scene/director.h"
 #include "engine/scene/texture.h"
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
@@ -110,11 +112,17 @@ public:
         if (!loadGameContent().empty()) return false;
         // The splash picture is decoded, the text face opened and the HTTP
         // library loaded while the VM starts, not after the game's first Java
-        // call has waited for it.
+        // call has waited for it. The splash shows no text and asks nothing
+        // of the network: the face and the library (a third of the launch)
+        // come once it is on screen, before the launch behind it.
         eng::FileUtils::instance().addSearchPath("artworks");
         eng::TextureCache::instance().addImage(SplashScene::kPicture);
-        eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
-        eng::HttpClient::instance();
+        eng::Director::instance().runAfterNextDraw([] {
+            eng::MainThreadQueue::instance().post([] {
+                eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
+                eng::HttpClient::instance();
+            });
+        });
         plugin::installReviewDesktopControls();
         installDesktopNotices();
         eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
