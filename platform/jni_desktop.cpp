@@ -148,10 +148,9 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         "-Xmx64m",
         // The class-data archive is mapped whole, 12.5 MiB resident for the
         // few hundred classes used here; loading them from the module image
-        // costs 7 MiB less and starts no slower than the game needs the VM.
+        // instead costs 6.5 MiB less, and 25 ms more of the VM's start, which
+        // runs beside the splash.
         "-Xshare:off",
-        // No statistics file under /tmp for tools that watch VMs.
-        "-XX:-UsePerfData",
         // The Java side answers a few calls a minute: interpreting them costs
         // nothing to see, and the VM then needs neither compilers nor their code.
         "-Xint",
