@@ -15,6 +15,8 @@
 #include "desktop/desktop_game_app.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/scene/director.h"
 #include "engine/scene/texture.h"
 #include "engine/services/http_client.h"
 #include "engine/widgets/font_library.h"
@@ -65,14 +67,20 @@ constexpr float kFirstTextSize = 24;
 
 // While the Java side's VM starts: the content check, which stops a broken
 // build at start rather than mid-conversation (each problem is logged with its
-// file and field), and the splash picture, the text face and the HTTP
-// library, so that the game's first Java call need not wait for them.
+// file and field), and the splash picture, so that the game's first Java call
+// need not wait for it. The splash shows no text and asks nothing of the
+// network: the text face and the HTTP library (a third of the launch) come
+// once it is on screen, before the launch behind it.
 bool prepareGameWhileJavaStarts() {
     GameApp::addSearchPaths();
     if (!loadGameContent().empty()) return false;
     eng::TextureCache::instance().addImage(SplashScene::kPicture);
-    eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
-    eng::HttpClient::instance();
+    eng::Director::instance().runAfterNextDraw([] {
+        eng::MainThreadQueue::instance().post([] {
+            eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
+            eng::HttpClient::instance();
+        });
+    });
     installDesktopNotices();
     return true;
 }
