@@ -197,34 +197,44 @@ SDL_Rect Renderer::targetBounds() const {
     return {0, 0, static_cast<int>(frame_.width), static_cast<int>(frame_.height)};
 }
 
-bool Renderer::findCovered(std::vector<bool>& covered) const {
-    covered.assign(commands_.size(), false);
+namespace {
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
+
+// The destination as SDL's software renderer takes it: each of x, y, w, h truncated.
+SDL_Rect truncated(const SDL_FRect& d) {
+    return {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+}
+
+}  // namespace
+
+bool Renderer::findCovered(std::vector<Fate>& fates, const SDL_Rect& area) const {
+    fates.assign(commands_.size(), Fate::Drawn);
     const SDL_Rect bounds = targetBounds();
-    const int width = bounds.w, height = bounds.h;
-    bool screenCovered = false;
+    bool areaCovered = false;
     // A few large opaque areas do the work: full-screen backgrounds and
     // wallpapers. More would cost more to search than they save.
     constexpr size_t kMaxCovers = 8;
     std::vector<SDL_Rect> covers;
     for (size_t i = commands_.size(); i-- > 0;) {
         const Command& c = commands_[i];
-        SDL_Rect touched = reach(c.dest, c.clipped, c.clip, width, height);
-        if (touched.w <= 0 || touched.h <= 0) {
-            covered[i] = true;
+        SDL_Rect touched = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+        if (!SDL_IntersectRect(&touched, &area, &touched)) {
+            fates[i] = Fate::Outside;
             continue;
         }
         bool hidden = false;
         for (const SDL_Rect& cover : covers)
             if (inside(touched, cover)) hidden = true;
         if (hidden) {
-            covered[i] = true;
+            fates[i] = Fate::Covered;
             continue;
         }
         bool opaque = c.color.a == 255 && (!c.texture || c.texture->isOpaque());
         if (!opaque) continue;
         SDL_Rect sure = surelyCovered(c.dest, c.clipped, c.clip);
         if (sure.w <= 0 || sure.h <= 0) continue;
-        if (inside(bounds, sure)) screenCovered = true;
+        if (inside(area, sure)) areaCovered = true;
         if (covers.size() < kMaxCovers) {
             covers.push_back(sure);
         } else {
@@ -235,7 +245,92 @@ bool Renderer::findCovered(std::vector<bool>& covered) const {
                 *smallest = sure;
         }
     }
-    return screenCovered;
+    return areaCovered;
+}
+
+bool Renderer::findDamage(const SDL_Rect& bounds) {
+    damage_.clear();
+    // Only a surface of its own keeps what was drawn and lets a cut draw be
+    // checked against SDL's; a window's renderer may hand back any pixels.
+    if (!softwareTarget_ || !haveLastFrame_ || clearColor_ != lastClearColor_ || !SDL_RectEquals(&bounds, &lastBounds_))
+        return false;
+    // A pixel comes out as before when the draws that touch it are the same
+    // and in the same order: only the pixels the differing draws touch, before
+    // and now, are drawn again.
+    auto touch = [&](const Command& c) { damage_.add(reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h)); };
+    const size_t now = commands_.size(), before = lastCommands_.size();
+    if (now == before) {
+        for (size_t i = 0; i < now; ++i)
+            if (!sameDraw(commands_[i], lastCommands_[i])) {
+                touch(commands_[i]);
+                touch(lastCommands_[i]);
+            }
+    } else {
+        // Draws came or went: what lies between the same start and the same end differs.
+        size_t head = 0, tail = 0;
+        while (head < now && head < before && sameDraw(commands_[head], lastCommands_[head])) ++head;
+        while (tail < now - head && tail < before - head &&
+               sameDraw(commands_[now - 1 - tail], lastCommands_[before - 1 - tail]))
+            ++tail;
+        for (size_t i = head; i < now - tail; ++i) touch(commands_[i]);
+        for (size_t i = head; i < before - tail; ++i) touch(lastCommands_[i]);
+    }
+    widenForCutSensitiveDraws(bounds);
+    return damage_.area() * 2 <= static_cast<int64_t>(bounds.w) * bounds.h;
+}
+
+void Renderer::widenForCutSensitiveDraws(const SDL_Rect& bounds) {
+    // Asked only of draws that a rectangle cuts: the answer may stretch a picture.
+    enum class Cut : uint8_t { Unknown, Alike, Sensitive };
+    std::vector<Cut> answers(commands_.size(), Cut::Unknown);
+    // Widening one rectangle may make it cut another such draw: until none is cut.
+    for (bool widened = true; widened;) {
+        widened = false;
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            if (answers[i] == Cut::Alike) continue;
+            const Command& c = commands_[i];
+            const SDL_Rect whole = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+            bool cut = false;
+            for (const SDL_Rect& r : damage_.rects())
+                if (overlaps(whole, r) && !inside(whole, r)) cut = true;
+            if (!cut) continue;
+            if (answers[i] == Cut::Unknown) answers[i] = drawnAlikeWhenCut(c, bounds) ? Cut::Alike : Cut::Sensitive;
+            if (answers[i] == Cut::Alike) continue;
+            damage_.add(whole);
+            widened = true;
+        }
+    }
+}
+
+bool Renderer::drawnAlikeWhenCut(const Command& c, const SDL_Rect& bounds) {
+    if (!c.texture) return true;  // a fill
+    if (c.flipX || c.flipY) return false;
+    Texture& texture = *c.texture;
+    const SDL_Rect whole{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()};
+    if (!inside(c.source, whole)) return false;
+    const bool modulated = c.color.rgb() != Color3B::white() || c.color.a != 255;
+    if (!modulated && texture.isOneOpaqueColor()) return true;  // filled
+    const SDL_Rect to = truncated(c.dest);
+    if (to.w == c.source.w && to.h == c.source.h) return true;  // copied or blended pixel for pixel
+    // Scaled: SDL samples a cut copy otherwise (a small picture blown up may
+    // come out empty), the kept stretch does not; a picture may refuse to keep one.
+    SDL_Rect clip = bounds;
+    if (c.clipped && !SDL_IntersectRect(&c.clip, &bounds, &clip)) return true;
+    return stretchesInSoftware(texture, c.source, to, true, clip) && texture.stretched(c.source, to.w, to.h);
+}
+
+bool Renderer::stretchesInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_Rect& to, bool clipped,
+                                   const SDL_Rect& clip) const {
+    SDL_Surface* target = softwareTarget_;
+    SDL_Surface* picture = texture.surface();
+    if (!target || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        target->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    if (to.w <= 0 || to.h <= 0 || (to.w == source.w && to.h == source.h)) return false;
+    SDL_Rect whole{0, 0, picture->w, picture->h}, bounds{0, 0, target->w, target->h}, area = bounds;
+    if (!inside(source, whole)) return false;
+    if (clipped && !SDL_IntersectRect(&clip, &bounds, &area)) return false;
+    return inside(to, area);
 }
 
 bool Renderer::endFrame() {
@@ -243,40 +338,74 @@ bool Renderer::endFrame() {
     clips_.clear();
     if (sameAsLastFrame()) {
         commands_.clear();
+        damage_.clear();
         return false;
     }
-    std::vector<bool> covered;
-    const bool screenCovered = findCovered(covered);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    if (!screenCovered) {
-        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        SDL_RenderClear(sdl_);
+    const SDL_Rect bounds = targetBounds();
+    if (findDamage(bounds)) {
+        for (const SDL_Rect& area : damage_.rects()) drawWithin(area, true);
+    } else {
+        damage_.clear();
+        damage_.add(bounds);
+        drawWithin(bounds, false);
     }
-    bool clipOn = false;
-    SDL_Rect clipNow{};
-    for (size_t i = 0; i < commands_.size(); ++i) {
-        if (covered[i]) {
-            ++counts_.covered;
-            continue;
-        }
-        const Command& c = commands_[i];
-        if (c.clipped != clipOn || (c.clipped && !SDL_RectEquals(&c.clip, &clipNow))) {
-            clipOn = c.clipped;
-            clipNow = c.clip;
-            SDL_RenderSetClipRect(sdl_, clipOn ? &clipNow : nullptr);
-            // blendInSoftware reads the clip from the stack.
-            clips_.assign(clipOn ? 1 : 0, Rect(static_cast<float>(clipNow.x), static_cast<float>(clipNow.y),
-                                               static_cast<float>(clipNow.w), static_cast<float>(clipNow.h)));
-        }
-        execute(c);
-    }
+    limited_ = false;
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     lastCommands_.swap(commands_);
     lastClearColor_ = clearColor_;
+    lastBounds_ = bounds;
     haveLastFrame_ = true;
     commands_.clear();
     return true;
+}
+
+void Renderer::drawWithin(const SDL_Rect& area, bool limited) {
+    std::vector<Fate> fates;
+    const bool areaCovered = findCovered(fates, area);
+    limited_ = limited;
+    limit_ = area;
+    clips_.clear();
+    if (!areaCovered) {
+        // SDL's clear ignores the clip: an area of its own is filled instead,
+        // as unblended as the clear.
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        if (limited) {
+            SDL_RenderSetClipRect(sdl_, &area);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(sdl_, &area);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_RenderClear(sdl_);
+        }
+    }
+    bool clipSet = false, clipOn = false;
+    SDL_Rect clipNow{};
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (fates[i] != Fate::Drawn) {
+            if (fates[i] == Fate::Covered) ++counts_.covered;
+            continue;
+        }
+        const Command& c = commands_[i];
+        // SDL's draws keep to the draw's clip and the area; the software ones
+        // read the draw's own clip from the stack and the area from limit_.
+        bool on = c.clipped;
+        SDL_Rect clip = c.clip;
+        if (limited) {
+            if (!on || !SDL_IntersectRect(&c.clip, &area, &clip)) clip = area;
+            on = true;
+        }
+        if (!clipSet || on != clipOn || (on && !SDL_RectEquals(&clip, &clipNow))) {
+            clipSet = true;
+            clipOn = on;
+            clipNow = clip;
+            SDL_RenderSetClipRect(sdl_, clipOn ? &clipNow : nullptr);
+        }
+        clips_.assign(c.clipped ? 1 : 0, Rect(static_cast<float>(c.clip.x), static_cast<float>(c.clip.y),
+                                             static_cast<float>(c.clip.w), static_cast<float>(c.clip.h)));
+        execute(c);
+    }
 }
 
 void Renderer::execute(const Command& c) {
@@ -302,6 +431,7 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     if (to.w != from.w || to.h != from.h) return false;
     SDL_Rect bounds{0, 0, target->w, target->h}, clip, area = bounds, visible;
     if (clipPixels(clip) && !SDL_IntersectRect(&clip, &bounds, &area)) return true;
+    if (limited_ && !SDL_IntersectRect(&area, &limit_, &area)) return true;
     if (!SDL_IntersectRect(&to, &area, &visible)) return true;
     // Earlier draws may still wait in SDL's queue; they go first.
     SDL_RenderFlush(sdl_);
@@ -317,21 +447,14 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
 
 bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
                                        uint8_t opacity) {
-    SDL_Surface* target = softwareTarget_;
-    SDL_Surface* picture = texture.surface();
-    if (!target || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        target->format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
     // The destination as SDL's software renderer truncates it. SDL stretches
     // a copy that lies wholly inside the target and its clip to its size first
     // and then copies or blends it: so does this, from a stretch kept from the
     // last frame. A copy cut by an edge is stretched differently: SDL's.
-    SDL_Rect to{static_cast<int>(dest.x), static_cast<int>(dest.y), static_cast<int>(dest.w), static_cast<int>(dest.h)};
-    if (to.w <= 0 || to.h <= 0 || (to.w == source.w && to.h == source.h)) return false;
-    SDL_Rect whole{0, 0, picture->w, picture->h}, bounds{0, 0, target->w, target->h}, clip, area = bounds;
-    if (!inside(source, whole)) return false;
-    if (clipPixels(clip) && !SDL_IntersectRect(&clip, &bounds, &area)) return false;
-    if (!inside(to, area)) return false;
+    const SDL_Rect to = truncated(dest);
+    SDL_Rect clip{};
+    const bool clipped = clipPixels(clip);
+    if (!stretchesInSoftware(texture, source, to, clipped, clip)) return false;
     SDL_Surface* stretched = texture.stretched(source, to.w, to.h);
     if (!stretched) return false;
     const bool modulated = tint != Color3B::white() || opacity != 255;
@@ -340,10 +463,13 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     SDL_SetSurfaceAlphaMod(stretched, opacity);
     // Earlier draws may still wait in SDL's queue; they go first. The
     // target's own clip is whatever SDL's last draw left there, and the copy
-    // lies inside the clip wanted now: it is not clipped again.
+    // lies inside the clip wanted now: it is not clipped again. Within a
+    // damage rectangle only the part of the whole stretch there is copied.
     SDL_RenderFlush(sdl_);
-    SDL_Rect all{0, 0, to.w, to.h};
-    return SDL_LowerBlit(stretched, &all, target, &to) == 0;
+    SDL_Rect part = to;
+    if (limited_ && !SDL_IntersectRect(&to, &limit_, &part)) return true;
+    SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
+    return SDL_LowerBlit(stretched, &from, softwareTarget_, &part) == 0;
 }
 
 void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {
