@@ -329,6 +329,10 @@ bool Renderer::stretchesInSoftware(const Texture& texture, const SDL_Rect& sourc
     if (to.w <= 0 || to.h <= 0 || (to.w == source.w && to.h == source.h)) return false;
     SDL_Rect whole{0, 0, picture->w, picture->h}, bounds{0, 0, target->w, target->h}, area = bounds;
     if (!inside(source, whole)) return false;
+    // A copy cut by the target's edge SDL stretches whole first and copies
+    // the part on the target, clip or none; one inside the target it stretches
+    // only as far as its clip lets it, which samples the picture otherwise.
+    if (!inside(to, bounds)) return true;
     if (clipped && !SDL_IntersectRect(&clip, &bounds, &area)) return false;
     return inside(to, area);
 }
@@ -448,9 +452,10 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
 bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
                                        uint8_t opacity) {
     // The destination as SDL's software renderer truncates it. SDL stretches
-    // a copy that lies wholly inside the target and its clip to its size first
-    // and then copies or blends it: so does this, from a stretch kept from the
-    // last frame. A copy cut by an edge is stretched differently: SDL's.
+    // a copy that lies wholly inside its clip, or one cut by the target's
+    // edge, to its size first and then copies or blends what is on the target:
+    // so does this, from a stretch kept from the last frame. A copy inside the
+    // target cut by its clip is stretched differently: SDL's.
     const SDL_Rect to = truncated(dest);
     SDL_Rect clip{};
     const bool clipped = clipPixels(clip);
@@ -462,12 +467,14 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     SDL_SetSurfaceColorMod(stretched, tint.r, tint.g, tint.b);
     SDL_SetSurfaceAlphaMod(stretched, opacity);
     // Earlier draws may still wait in SDL's queue; they go first. The
-    // target's own clip is whatever SDL's last draw left there, and the copy
-    // lies inside the clip wanted now: it is not clipped again. Within a
-    // damage rectangle only the part of the whole stretch there is copied.
+    // target's own clip is whatever SDL's last draw left there: the part of
+    // the stretch within the target, the clip and the damage rectangle is cut
+    // here.
     SDL_RenderFlush(sdl_);
-    SDL_Rect part = to;
-    if (limited_ && !SDL_IntersectRect(&to, &limit_, &part)) return true;
+    SDL_Rect part{0, 0, softwareTarget_->w, softwareTarget_->h};
+    if (clipped && !SDL_IntersectRect(&part, &clip, &part)) return true;
+    if (limited_ && !SDL_IntersectRect(&part, &limit_, &part)) return true;
+    if (!SDL_IntersectRect(&to, &part, &part)) return true;
     SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
     return SDL_LowerBlit(stretched, &from, softwareTarget_, &part) == 0;
 }
@@ -527,7 +534,8 @@ void Renderer::applyClip() {
 SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    SDL_Rect part{0, 0, w, h};
+    // A window's frame surface holds the navigation bar below the frame.
+    SDL_Rect part{0, 0, std::min(w, static_cast<int>(frame_.width)), std::min(h, static_cast<int>(frame_.height))};
     // A window scales its logical size to fit and draws more than the frame
     // there (the navigation bar, bars beside it): only the frame is read.
     int logicalW = 0, logicalH = 0;
