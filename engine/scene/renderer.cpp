@@ -370,7 +370,7 @@ void Renderer::drawWithin(const SDL_Rect& area, bool limited) {
     limited_ = limited;
     limit_ = area;
     clips_.clear();
-    if (!areaCovered) {
+    if (!areaCovered && !writeInSoftware(area, clearColor_)) {
         // SDL's clear ignores the clip: an area of its own is filled instead,
         // as unblended as the clear.
         SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
@@ -490,12 +490,43 @@ void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {
 }
 
 void Renderer::fillPixels(const SDL_FRect& d, Color4B color) {
+    ++counts_.fills;
+    if (color.a == 255 && softwareTarget_) {
+        // The rectangle as SDL's software renderer forms it, within the clip
+        // and the damage rectangle.
+        SDL_Rect r{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+                   std::max(static_cast<int>(d.h), 1)};
+        SDL_Rect clip;
+        if (clipPixels(clip) && !SDL_IntersectRect(&r, &clip, &r)) return;
+        if (limited_ && !SDL_IntersectRect(&r, &limit_, &r)) return;
+        if (writeInSoftware(r, color)) return;
+    }
     // An opaque colour replaces what is there: SDL then writes it unblended.
     if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(sdl_, &d);
     if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    ++counts_.fills;
+}
+
+bool Renderer::writeInSoftware(const SDL_Rect& rect, Color4B color) {
+    SDL_Surface* target = softwareTarget_;
+    if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Rect bounds{0, 0, target->w, target->h}, r;
+    if (!SDL_IntersectRect(&rect, &bounds, &r)) return true;
+    // SDL fills a large area faster, writing past the cache; a small one
+    // costs it more to set up than to fill.
+    constexpr int64_t kMaxPixels = 128 * 128;
+    if (static_cast<int64_t>(r.w) * r.h > kMaxPixels) return false;
+    // Earlier draws may still wait in SDL's queue; they go first.
+    SDL_RenderFlush(sdl_);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    const Uint32 pixel = static_cast<Uint32>(color.a) << 24 | static_cast<Uint32>(color.r) << 16 |
+                         static_cast<Uint32>(color.g) << 8 | color.b;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + r.x, r.w,
+                    pixel);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {

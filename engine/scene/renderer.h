@@ -158,6 +158,10 @@ private:
     void copyTexture(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint, uint8_t opacity,
                      bool flipX, bool flipY);
     void fillPixels(const SDL_FRect& dest, Color4B color);
+    // Writes the colour as it is over the pixels of the software target
+    // within the rectangle, as SDL fills unblended; false leaves it to SDL
+    // (no such target, another pixel format, a large area).
+    bool writeInSoftware(const SDL_Rect& rect, Color4B color);
     void applyClip();
     // The clip rectangle as SDL is given it (whole pixels), false when there is none.
     bool clipPixels(SDL_Rect& out) const;
