@@ -245,7 +245,50 @@ bool Renderer::findCovered(std::vector<Fate>& fates, const SDL_Rect& area) const
                 *smallest = sure;
         }
     }
+    leaveOutRepeatedFills(fates, bounds);
     return areaCovered;
+}
+
+bool Renderer::fillsWith(const Command& c, const SDL_Rect& bounds, Color4B& colour, SDL_Rect& pixels) {
+    if (!c.texture) {
+        if (c.color.a != 255) return false;
+        colour = c.color;
+    } else {
+        const Texture& t = *c.texture;
+        const SDL_Rect whole{0, 0, t.getPixelsWide(), t.getPixelsHigh()};
+        if (c.color != Color4B{Color3B::white(), 255} || !t.isOneOpaqueColor() || !inside(c.source, whole))
+            return false;
+        colour = t.oneColor();
+    }
+    // The pixels SDL's software renderer fills: each of x, y, w, h truncated, at least one wide and high.
+    const SDL_Rect r{static_cast<int>(c.dest.x), static_cast<int>(c.dest.y), std::max(static_cast<int>(c.dest.w), 1),
+                     std::max(static_cast<int>(c.dest.h), 1)};
+    if (!SDL_IntersectRect(&r, &bounds, &pixels)) return false;
+    return !c.clipped || SDL_IntersectRect(&pixels, &c.clip, &pixels);
+}
+
+void Renderer::leaveOutRepeatedFills(std::vector<Fate>& fates, const SDL_Rect& bounds) const {
+    // A list's rows laid on a page of their own colour: each row's fill finds
+    // the page's a few draws back. Further back costs more than it saves.
+    constexpr size_t kMaxLookBack = 64;
+    for (size_t j = 0; j < commands_.size(); ++j) {
+        Color4B colour;
+        SDL_Rect pixels;
+        if (fates[j] != Fate::Drawn || !fillsWith(commands_[j], bounds, colour, pixels)) continue;
+        size_t looked = 0;
+        for (size_t i = j; i-- > 0 && looked++ < kMaxLookBack;) {
+            if (fates[i] != Fate::Drawn) continue;
+            const Command& c = commands_[i];
+            Color4B earlierColour;
+            SDL_Rect earlier;
+            if (fillsWith(c, bounds, earlierColour, earlier) && earlierColour == colour && inside(pixels, earlier)) {
+                fates[j] = Fate::Covered;  // its pixels hold its colour already
+                break;
+            }
+            const SDL_Rect touched = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+            if (overlaps(touched, pixels)) break;
+        }
+    }
 }
 
 bool Renderer::findDamage(const SDL_Rect& bounds) {

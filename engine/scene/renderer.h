@@ -18,9 +18,11 @@
 // down and then drawn back to front's opposite: a draw whose pixels all lie
 // under opaque pixels drawn later in the frame is left out, and a picture of
 // one opaque colour is filled as a rectangle instead of copied, an opaque
-// picture drawn as it is is copied without blending, and draws that fall
-// outside the target are not written down at all. When the list is the same
-// as the last frame's, endFrame draws nothing: the target still shows it.
+// picture drawn as it is is copied without blending, an opaque fill of the
+// colour its place already holds from an earlier fill (a row on its page) is
+// left out, and draws that fall outside the target are not written down at
+// all. When the list is the same as the last frame's, endFrame draws nothing:
+// the target still shows it.
 // Drawing into a software target, whose pixels stay from frame to frame, a
 // frame redraws only the damage: the rectangles touched by the draws that
 // differ from the last frame's (where they were and where they are), each
@@ -151,6 +153,12 @@ private:
     // drawn after them there; true when one opaque draw covers the whole area,
     // so that clearing it is wasted.
     bool findCovered(std::vector<Fate>& fates, const SDL_Rect& area) const;
+    // Whether the draw is an opaque fill (or drawn as one), and its colour and
+    // the pixels it writes.
+    static bool fillsWith(const Command& command, const SDL_Rect& bounds, Color4B& colour, SDL_Rect& pixels);
+    // Leaves out the fills whose pixels hold their colour already: inside an
+    // earlier fill of it with nothing drawn over their place between.
+    void leaveOutRepeatedFills(std::vector<Fate>& fates, const SDL_Rect& bounds) const;
     // Draws the frame written down within the area; `limited`: only there,
     // else the whole target.
     void drawWithin(const SDL_Rect& area, bool limited);
