@@ -89,7 +89,7 @@ void Renderer::submitTexture(Texture& texture, const Rect& src, const SDL_FRect&
 void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,
                            bool flipX, bool flipY) {
     bool modulated = tint != Color3B::white() || opacity != 255;
-    if (modulated && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
+    if ((modulated || !texture.isOpaque()) && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
         ++counts_.softwareBlends;
         return;
     }
@@ -486,8 +486,11 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     const auto* srcPixels = static_cast<const uint8_t*>(picture->pixels) +
                             (from.y + visible.y - to.y) * picture->pitch + (from.x + visible.x - to.x) * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + visible.y * target->pitch + visible.x * 4;
-    software_blend::blendModulated(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h,
-                                   {tint.r, tint.g, tint.b, opacity});
+    if (tint == Color3B::white() && opacity == 255)
+        software_blend::blendPlain(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h);
+    else
+        software_blend::blendModulated(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h,
+                                       {tint.r, tint.g, tint.b, opacity});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }
