@@ -522,7 +522,20 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     if (limited_ && !SDL_IntersectRect(&part, &limit_, &part)) return true;
     if (!SDL_IntersectRect(&to, &part, &part)) return true;
     SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
-    return SDL_LowerBlit(stretched, &from, softwareTarget_, &part) == 0;
+    SDL_Surface* target = softwareTarget_;
+    if ((!modulated && texture.isOpaque()) || stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0))
+        return SDL_LowerBlit(stretched, &from, target, &part) == 0;
+    // A blend as SDL's blit would make it, a few pixels at a time.
+    const auto* srcPixels = static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4;
+    auto* dstPixels = static_cast<uint8_t*>(target->pixels) + part.y * target->pitch + part.x * 4;
+    if (modulated)
+        software_blend::blendModulated(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h,
+                                       {tint.r, tint.g, tint.b, opacity});
+    else
+        software_blend::blendPlain(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
 }
 
 void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {
