@@ -6,7 +6,8 @@
 // which a little changed, beside the opaque copy of the rectangle that changed:
 // one label's colour (BM_OneLabelChanged, BM_OpaqueCopyOfLabel) and the talk
 // list scrolled by one wheel notch (BM_TalkListScrolled, BM_OpaqueCopyOfTalkList).
-// Goals: a hub frame at most 3 times BM_OpaqueCopy, a chat frame at most 2;
+// Goals: a hub frame at most 3 times BM_OpaqueCopy, a chat frame at most 2
+// (the longest chat, BM_LongChatFrameDrawn, 2.5);
 // one label changed at most 3 times the copy of its rectangle, the list
 // scrolled at most 1.5 times the copy of the list's.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 
 #include "app/game.h"
 #include "conversation/content_library.h"
+#include "conversation/message_manager.h"
 #include "engine/backend/backend.h"
 #include "engine/base/ref.h"
 #include "engine/scene/director.h"
@@ -271,6 +273,33 @@ void BM_ChatFrameDrawn(benchmark::State& state) {
     closeChat(hub);
 }
 BENCHMARK(BM_ChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The chat of the longest conversation at its last question, everything
+// before it delivered (193 rows), open over the talk tab.
+void BM_LongChatFrameDrawn(benchmark::State& state) {
+    constexpr int kLongestScript = 9;  // list M: 21 questions, a mail, two story logs
+    GameScene& hub = *quietHub();
+    closeChat(hub);
+    hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
+    messageManager talk(kLongestScript, *Game::getInstance());
+    talk.appearStatus = 1;
+    talk.questionNumber = talk.questionCount - 1;
+    talk.isAnswered = false;
+    talk.messageReadyFlag = true;
+    talk.mailFlag = 2;
+    eng::RefPtr<TalkLayer> chat(TalkLayer::create());
+    chat->init(kLongestScript + 1, "Bench", &talk);
+    eng::Director::instance().getRunningScene()->addChild(chat.get(), 3020);
+    settle();
+    for (auto _ : state) {
+        chat->myUpdate(1.0f / 60);
+        drawWholeFrame();
+    }
+    state.counters["rows"] = static_cast<double>(chat->transcript->getChildrenCount());
+    chat->removeFromParent();
+    settle();
+}
+BENCHMARK(BM_LongChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A frame in which nothing on screen changed, on the talk tab and with the
 // chat open over it: the director finds it unchanged without drawing.
