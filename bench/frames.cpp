@@ -2,23 +2,33 @@
 // 640 x 1386 software surface: the hub on each of its tabs and the chat over
 // the hub, with the ten partners started, beside the floor they are measured
 // against: one opaque full-screen picture copied into the same surface without
-// blending (BM_OpaqueCopy), and blended (BM_FullScreenBlit).
-// Goals: a hub frame at most 3 times BM_OpaqueCopy, a chat frame at most 2.
+// blending (BM_OpaqueCopy), and blended (BM_FullScreenBlit). And frames in
+// which a little changed, beside the opaque copy of the rectangle that changed:
+// one label's colour (BM_OneLabelChanged, BM_OpaqueCopyOfLabel) and the talk
+// list scrolled by one wheel notch (BM_TalkListScrolled, BM_OpaqueCopyOfTalkList).
+// Goals: a hub frame at most 3 times BM_OpaqueCopy, a chat frame at most 2
+// (the longest chat, BM_LongChatFrameDrawn, 2.5);
+// one label changed at most 3 times the copy of its rectangle, the list
+// scrolled at most 1.5 times the copy of the list's.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "app/game.h"
 #include "conversation/content_library.h"
+#include "conversation/message_manager.h"
 #include "engine/backend/backend.h"
 #include "engine/base/ref.h"
 #include "engine/scene/director.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
 #include "engine/services/file_utils.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/scroll_view.h"
 #include "screens/home/game_scene.h"
 #include "screens/talk/talk_layer.h"
 #include "bench_hub.h"
@@ -113,6 +123,114 @@ BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 void BM_OpaqueCopy(benchmark::State& state) { copyFullScreen(state, SDL_BLENDMODE_NONE); }
 BENCHMARK(BM_OpaqueCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The whole pixels a node's content rectangle covers on the frame.
+SDL_Rect pixelsOf(const eng::Node& node) {
+    const eng::Size size = node.getContentSize();
+    const eng::Rect px =
+        backend().renderer().toPixels(node.getNodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height)));
+    const int x0 = static_cast<int>(std::floor(px.minX())), y0 = static_cast<int>(std::floor(px.minY()));
+    const int x1 = static_cast<int>(std::ceil(px.maxX())), y1 = static_cast<int>(std::ceil(px.maxY()));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The first label with text under the node, depth first.
+eng::Label* firstLabel(eng::Node& node) {
+    if (auto* label = dynamic_cast<eng::Label*>(&node); label && !label->getString().empty() && label->isVisibleInTree())
+        return label;
+    for (eng::Node* child : node.getChildren())
+        if (eng::Label* found = firstLabel(*child)) return found;
+    return nullptr;
+}
+
+// The talk tab drawn and settled, nothing changing.
+GameScene& quietTalkTab() {
+    GameScene& hub = *quietHub();
+    closeChat(hub);
+    hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
+    settle();
+    return hub;
+}
+
+// The gradient's top-left corner of the rectangle's size copied to its place, unblended.
+void copyRectangle(benchmark::State& state, SDL_Rect place) {
+    eng::Renderer& renderer = backend().renderer();
+    eng::RefPtr<eng::Texture> picture = fullScreenGradient();
+    SDL_Texture* copy = picture->sdlTexture(renderer);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+    const SDL_Rect from{0, 0, place.w, place.h};
+    for (auto _ : state) {
+        SDL_RenderCopy(renderer.sdl(), copy, &from, &place);
+        flush();
+    }
+    state.counters["pixels"] = static_cast<double>(place.w) * place.h;
+}
+
+eng::Label* talkTabLabel() {
+    GameScene& hub = quietTalkTab();
+    return hub.talkNode ? firstLabel(*hub.talkNode) : nullptr;
+}
+
+// One label's colour changes every frame, the rest of the talk tab stays.
+void BM_OneLabelChanged(benchmark::State& state) {
+    eng::Label* label = talkTabLabel();
+    if (!label) {
+        state.SkipWithError("no label on the talk tab");
+        return;
+    }
+    const eng::Color4B colours[] = {{200, 30, 60, 255}, {20, 90, 200, 255}};
+    int next = 0;
+    for (auto _ : state) {
+        label->setTextColor(colours[next ^= 1]);
+        eng::Director::instance().drawScene();
+        flush();
+    }
+    const SDL_Rect px = pixelsOf(*label);
+    state.counters["pixels"] = static_cast<double>(px.w) * px.h;
+}
+BENCHMARK(BM_OneLabelChanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OpaqueCopyOfLabel(benchmark::State& state) {
+    eng::Label* label = talkTabLabel();
+    if (!label) {
+        state.SkipWithError("no label on the talk tab");
+        return;
+    }
+    copyRectangle(state, pixelsOf(*label));
+}
+BENCHMARK(BM_OpaqueCopyOfLabel)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The talk list moved by a wheel notch, down and up by turns.
+void BM_TalkListScrolled(benchmark::State& state) {
+    GameScene& hub = quietTalkTab();
+    eng::ui::ScrollView* list = hub.talkScroll;
+    if (!list) {
+        state.SkipWithError("no talk list");
+        return;
+    }
+    constexpr float kNotch = 60;
+    const eng::Vec2 top = list->getInnerContainerPosition();
+    int next = 0;
+    for (auto _ : state) {
+        list->setInnerContainerPosition({top.x, top.y + kNotch * (next ^= 1)});
+        eng::Director::instance().drawScene();
+        flush();
+    }
+    list->setInnerContainerPosition(top);
+    const SDL_Rect px = pixelsOf(*list);
+    state.counters["pixels"] = static_cast<double>(px.w) * px.h;
+}
+BENCHMARK(BM_TalkListScrolled)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OpaqueCopyOfTalkList(benchmark::State& state) {
+    GameScene& hub = quietTalkTab();
+    if (!hub.talkScroll) {
+        state.SkipWithError("no talk list");
+        return;
+    }
+    copyRectangle(state, pixelsOf(*hub.talkScroll));
+}
+BENCHMARK(BM_OpaqueCopyOfTalkList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_HubFrameDrawn(benchmark::State& state, int tab) {
     GameScene& hub = *quietHub();
     closeChat(hub);
@@ -155,6 +273,33 @@ void BM_ChatFrameDrawn(benchmark::State& state) {
     closeChat(hub);
 }
 BENCHMARK(BM_ChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The chat of the longest conversation at its last question, everything
+// before it delivered (193 rows), open over the talk tab.
+void BM_LongChatFrameDrawn(benchmark::State& state) {
+    constexpr int kLongestScript = 9;  // list M: 21 questions, a mail, two story logs
+    GameScene& hub = *quietHub();
+    closeChat(hub);
+    hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
+    messageManager talk(kLongestScript, *Game::getInstance());
+    talk.appearStatus = 1;
+    talk.questionNumber = talk.questionCount - 1;
+    talk.isAnswered = false;
+    talk.messageReadyFlag = true;
+    talk.mailFlag = 2;
+    eng::RefPtr<TalkLayer> chat(TalkLayer::create());
+    chat->init(kLongestScript + 1, "Bench", &talk);
+    eng::Director::instance().getRunningScene()->addChild(chat.get(), 3020);
+    settle();
+    for (auto _ : state) {
+        chat->myUpdate(1.0f / 60);
+        drawWholeFrame();
+    }
+    state.counters["rows"] = static_cast<double>(chat->transcript->getChildrenCount());
+    chat->removeFromParent();
+    settle();
+}
+BENCHMARK(BM_LongChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A frame in which nothing on screen changed, on the talk tab and with the
 // chat open over it: the director finds it unchanged without drawing.

@@ -2,7 +2,10 @@
 // The accelerated one, unless it is OpenGL drawn by Mesa's software
 // rasteriser (llvmpipe, softpipe, swrast: no GPU, as under Xvfb), which costs
 // several times SDL's own software renderer; then, or when there is no
-// accelerated renderer, SDL's software renderer. Where there is no graphics
+// accelerated renderer, SDL's software renderer drawing into a frame surface
+// of the window's own, as headless runs draw: each frame redraws only what
+// changed there (renderer.h), and only those rectangles are scaled into the
+// window's pixels and pushed out (window_scaling.h). Where there is no graphics
 // device (no /dev/dri node, no NVIDIA device) the accelerated one is not even
 // tried. SDL_RENDER_DRIVER, when set, chooses instead. Frames are presented
 // only when drawn. Below the frame the window draws the phone's navigation
@@ -23,6 +26,7 @@
 #include "engine/backend/backend.h"
 #include "engine/backend/navigation_bar.h"
 #include "engine/backend/window_geometry.h"
+#include "engine/backend/window_scaling.h"
 #include "engine/base/log.h"
 #include "engine/input/desktop_keys.h"
 #include "engine/input/event_dispatcher.h"
@@ -73,8 +77,16 @@ private:
 
 class WindowBackend : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame, NavigationBar bar, WindowPlacing placing)
-        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame), bar_(bar), placing_(placing) {
+    // frameSurface: the surface a software renderer draws into (owned), or
+    // null when the renderer draws into the window itself.
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, SDL_Surface* frameSurface, Size frame, NavigationBar bar,
+                  WindowPlacing placing)
+        : window_(window),
+          frameSurface_(frameSurface),
+          renderer_(std::make_unique<Renderer>(sdl, frameSurface)),
+          frame_(frame),
+          bar_(bar),
+          placing_(placing) {
         TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
         SDL_StopTextInput();
     }
@@ -82,6 +94,7 @@ public:
         rememberPlace();
         TextInput::instance().setPlatformSwitch(nullptr);
         renderer_.reset();
+        SDL_FreeSurface(frameSurface_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -90,6 +103,10 @@ public:
     bool isHeadless() const override { return false; }
     void pollEvents(const BackendEvents& events) override;
     void present() override {
+        if (frameSurface_) {
+            showFrameSurface();
+            return;
+        }
         bar_.draw(renderer_->sdl());
         SDL_RenderPresent(renderer_->sdl());
     }
@@ -114,15 +131,79 @@ private:
     // True when the navigation bar took the mouse button.
     bool barButton(const SDL_MouseButtonEvent& button);
     void rememberPlace() const;
+    // Drawn in software: what changed in the frame surface, scaled into the window.
+    void showFrameSurface();
+    // Drawn in software: a mouse event's window position made the frame surface's.
+    void toFramePixels(SDL_Event& e) const;
 
     SDL_Window* window_;
+    SDL_Surface* frameSurface_;
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
     NavigationBar bar_;
     WindowPlacing placing_;
     bool pressed_ = false;
     SDL_Point pointer_{0, 0};  // the last mouse position, in frame pixels
+    // The window surface shown last and its size: another one holds none of it.
+    SDL_Surface* shownIn_ = nullptr;
+    int shownWidth_ = 0, shownHeight_ = 0;
 };
+
+void WindowBackend::showFrameSurface() {
+    SDL_Renderer* sdl = renderer_->sdl();
+    std::vector<SDL_Rect> parts = renderer_->damage();
+    const SDL_Rect whole{0, 0, frameSurface_->w, frameSurface_->h};
+    const SDL_Rect strip{0, bar_.top(), frameSurface_->w, bar_.bottom() - bar_.top()};
+    const bool all = parts.size() == 1 && SDL_RectEquals(&parts[0], &whole);
+    // The bar lives in the frame surface's strip below the frame: a whole
+    // frame's clear or a draw reaching below the frame went over it.
+    bool barTouched = all;
+    for (const SDL_Rect& part : parts) barTouched = barTouched || SDL_HasIntersection(&part, &strip);
+    if (barTouched) {
+        bar_.draw(sdl);
+        parts.push_back(strip);
+    }
+    SDL_RenderFlush(sdl);
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (!window) return;
+    const SDL_Rect fit = window_scaling::fit(frameSurface_->w, frameSurface_->h, window->w, window->h);
+    if (!window_scaling::canShowIn(*window)) {
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        SDL_Rect to = fit;
+        SDL_BlitScaled(frameSurface_, nullptr, window, &to);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    const bool sameWindow = window == shownIn_ && window->w == shownWidth_ && window->h == shownHeight_;
+    shownIn_ = window;
+    shownWidth_ = window->w;
+    shownHeight_ = window->h;
+    if (all || !sameWindow) {
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        window_scaling::show(*frameSurface_, *window, fit, whole);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& part : parts) {
+        const SDL_Rect r = window_scaling::show(*frameSurface_, *window, fit, part);
+        if (r.w > 0 && r.h > 0) shown.push_back(r);
+    }
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+}
+
+void WindowBackend::toFramePixels(SDL_Event& e) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const SDL_Rect fit = window_scaling::fit(frameSurface_->w, frameSurface_->h, w, h);
+    auto convert = [&](Sint32& x, Sint32& y) {
+        const SDL_Point p = window_scaling::toFrame(fit, frameSurface_->w, frameSurface_->h, x, y);
+        x = p.x;
+        y = p.y;
+    };
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) convert(e.button.x, e.button.y);
+    if (e.type == SDL_MOUSEMOTION) convert(e.motion.x, e.motion.y);
+}
 
 // One notch of a mouse wheel moves the content this far (design units); a
 // touchpad sends fractions of a notch.
@@ -234,6 +315,7 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
     EventDispatcher& dispatcher = *Director::instance().getEventDispatcher();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (frameSurface_) toFramePixels(e);
         switch (e.type) {
             case SDL_QUIT:
                 if (events.quit) events.quit();
@@ -305,21 +387,33 @@ bool mayHaveGraphicsDevice() {
 #endif
 }
 
-SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+// SDL's software renderer drawing into a frame surface of the given size,
+// which the backend shows in the window; null both when there is none.
+SDL_Renderer* createSoftwareRenderer(int width, int height, SDL_Surface*& frameSurface) {
     // The window's own pixels, not a texture that OpenGL (in software) would
     // draw again; this also spares SDL its own OpenGL probe for that choice.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    frameSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = frameSurface ? SDL_CreateSoftwareRenderer(frameSurface) : nullptr;
+    if (!sdl) {
+        SDL_FreeSurface(frameSurface);
+        frameSurface = nullptr;
+    }
+    return sdl;
 }
 
-SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
+// frameSurface: set when the renderer chosen draws in software into a surface
+// of width x height, null when it draws into the window.
+SDL_Renderer* createCheapestRenderer(SDL_Window* window, int width, int height, SDL_Surface*& frameSurface) {
+    frameSurface = nullptr;
     if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER); chosen && *chosen) {
         log::info("Window backend: renderer %s, as SDL_RENDER_DRIVER asks", chosen);
+        if (std::string_view(chosen) == "software") return createSoftwareRenderer(width, height, frameSurface);
         return SDL_CreateRenderer(window, -1, 0);
     }
     if (!mayHaveGraphicsDevice()) {
         log::info("Window backend: no graphics device; drawing in software");
-        return createSoftwareRenderer(window);
+        return createSoftwareRenderer(width, height, frameSurface);
     }
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (sdl) {
@@ -331,7 +425,7 @@ SDL_Renderer* createCheapestRenderer(SDL_Window* window) {
     } else {
         log::info("Window backend: no accelerated renderer (%s); drawing in software", SDL_GetError());
     }
-    return createSoftwareRenderer(window);
+    return createSoftwareRenderer(width, height, frameSurface);
 }
 
 std::vector<WindowRect> usableAreas() {
@@ -423,7 +517,8 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Renderer* sdl = createCheapestRenderer(window);
+    SDL_Surface* frameSurface = nullptr;
+    SDL_Renderer* sdl = createCheapestRenderer(window, w, bar.bottom(), frameSurface);
     if (!sdl) {
         log::error("Window backend: no renderer: %s", SDL_GetError());
         SDL_DestroyWindow(window);
@@ -432,10 +527,11 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
     }
     // Whatever size the window takes, drawing and mouse positions stay in
     // the frame's pixels (with the navigation bar's below them); SDL scales
-    // them to fit and letterboxes the rest.
-    SDL_RenderSetLogicalSize(sdl, w, bar.bottom());
+    // them to fit and letterboxes the rest, or the backend does so for a
+    // frame drawn in software.
+    if (!frameSurface) SDL_RenderSetLogicalSize(sdl, w, bar.bottom());
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
-    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height}, bar,
+    return std::make_unique<WindowBackend>(window, sdl, frameSurface, Size{frame.width, frame.height}, bar,
                                            WindowPlacing(window, natural, w, h));
 }
 

@@ -89,7 +89,7 @@ void Renderer::submitTexture(Texture& texture, const Rect& src, const SDL_FRect&
 void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,
                            bool flipX, bool flipY) {
     bool modulated = tint != Color3B::white() || opacity != 255;
-    if (modulated && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
+    if ((modulated || !texture.isOpaque()) && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
         ++counts_.softwareBlends;
         return;
     }
@@ -197,34 +197,44 @@ SDL_Rect Renderer::targetBounds() const {
     return {0, 0, static_cast<int>(frame_.width), static_cast<int>(frame_.height)};
 }
 
-bool Renderer::findCovered(std::vector<bool>& covered) const {
-    covered.assign(commands_.size(), false);
+namespace {
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
+
+// The destination as SDL's software renderer takes it: each of x, y, w, h truncated.
+SDL_Rect truncated(const SDL_FRect& d) {
+    return {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+}
+
+}  // namespace
+
+bool Renderer::findCovered(std::vector<Fate>& fates, const SDL_Rect& area) const {
+    fates.assign(commands_.size(), Fate::Drawn);
     const SDL_Rect bounds = targetBounds();
-    const int width = bounds.w, height = bounds.h;
-    bool screenCovered = false;
+    bool areaCovered = false;
     // A few large opaque areas do the work: full-screen backgrounds and
     // wallpapers. More would cost more to search than they save.
     constexpr size_t kMaxCovers = 8;
     std::vector<SDL_Rect> covers;
     for (size_t i = commands_.size(); i-- > 0;) {
         const Command& c = commands_[i];
-        SDL_Rect touched = reach(c.dest, c.clipped, c.clip, width, height);
-        if (touched.w <= 0 || touched.h <= 0) {
-            covered[i] = true;
+        SDL_Rect touched = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+        if (!SDL_IntersectRect(&touched, &area, &touched)) {
+            fates[i] = Fate::Outside;
             continue;
         }
         bool hidden = false;
         for (const SDL_Rect& cover : covers)
             if (inside(touched, cover)) hidden = true;
         if (hidden) {
-            covered[i] = true;
+            fates[i] = Fate::Covered;
             continue;
         }
         bool opaque = c.color.a == 255 && (!c.texture || c.texture->isOpaque());
         if (!opaque) continue;
         SDL_Rect sure = surelyCovered(c.dest, c.clipped, c.clip);
         if (sure.w <= 0 || sure.h <= 0) continue;
-        if (inside(bounds, sure)) screenCovered = true;
+        if (inside(area, sure)) areaCovered = true;
         if (covers.size() < kMaxCovers) {
             covers.push_back(sure);
         } else {
@@ -235,7 +245,139 @@ bool Renderer::findCovered(std::vector<bool>& covered) const {
                 *smallest = sure;
         }
     }
-    return screenCovered;
+    leaveOutRepeatedFills(fates, bounds);
+    return areaCovered;
+}
+
+bool Renderer::fillsWith(const Command& c, const SDL_Rect& bounds, Color4B& colour, SDL_Rect& pixels) {
+    if (!c.texture) {
+        if (c.color.a != 255) return false;
+        colour = c.color;
+    } else {
+        const Texture& t = *c.texture;
+        const SDL_Rect whole{0, 0, t.getPixelsWide(), t.getPixelsHigh()};
+        if (c.color != Color4B{Color3B::white(), 255} || !t.isOneOpaqueColor() || !inside(c.source, whole))
+            return false;
+        colour = t.oneColor();
+    }
+    // The pixels SDL's software renderer fills: each of x, y, w, h truncated, at least one wide and high.
+    const SDL_Rect r{static_cast<int>(c.dest.x), static_cast<int>(c.dest.y), std::max(static_cast<int>(c.dest.w), 1),
+                     std::max(static_cast<int>(c.dest.h), 1)};
+    if (!SDL_IntersectRect(&r, &bounds, &pixels)) return false;
+    return !c.clipped || SDL_IntersectRect(&pixels, &c.clip, &pixels);
+}
+
+void Renderer::leaveOutRepeatedFills(std::vector<Fate>& fates, const SDL_Rect& bounds) const {
+    // A list's rows laid on a page of their own colour: each row's fill finds
+    // the page's a few draws back. Further back costs more than it saves.
+    constexpr size_t kMaxLookBack = 64;
+    for (size_t j = 0; j < commands_.size(); ++j) {
+        Color4B colour;
+        SDL_Rect pixels;
+        if (fates[j] != Fate::Drawn || !fillsWith(commands_[j], bounds, colour, pixels)) continue;
+        size_t looked = 0;
+        for (size_t i = j; i-- > 0 && looked++ < kMaxLookBack;) {
+            if (fates[i] != Fate::Drawn) continue;
+            const Command& c = commands_[i];
+            Color4B earlierColour;
+            SDL_Rect earlier;
+            if (fillsWith(c, bounds, earlierColour, earlier) && earlierColour == colour && inside(pixels, earlier)) {
+                fates[j] = Fate::Covered;  // its pixels hold its colour already
+                break;
+            }
+            const SDL_Rect touched = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+            if (overlaps(touched, pixels)) break;
+        }
+    }
+}
+
+bool Renderer::findDamage(const SDL_Rect& bounds) {
+    damage_.clear();
+    // Only a surface of its own keeps what was drawn and lets a cut draw be
+    // checked against SDL's; a window's renderer may hand back any pixels.
+    if (!softwareTarget_ || !haveLastFrame_ || clearColor_ != lastClearColor_ || !SDL_RectEquals(&bounds, &lastBounds_))
+        return false;
+    // A pixel comes out as before when the draws that touch it are the same
+    // and in the same order: only the pixels the differing draws touch, before
+    // and now, are drawn again.
+    auto touch = [&](const Command& c) { damage_.add(reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h)); };
+    const size_t now = commands_.size(), before = lastCommands_.size();
+    if (now == before) {
+        for (size_t i = 0; i < now; ++i)
+            if (!sameDraw(commands_[i], lastCommands_[i])) {
+                touch(commands_[i]);
+                touch(lastCommands_[i]);
+            }
+    } else {
+        // Draws came or went: what lies between the same start and the same end differs.
+        size_t head = 0, tail = 0;
+        while (head < now && head < before && sameDraw(commands_[head], lastCommands_[head])) ++head;
+        while (tail < now - head && tail < before - head &&
+               sameDraw(commands_[now - 1 - tail], lastCommands_[before - 1 - tail]))
+            ++tail;
+        for (size_t i = head; i < now - tail; ++i) touch(commands_[i]);
+        for (size_t i = head; i < before - tail; ++i) touch(lastCommands_[i]);
+    }
+    widenForCutSensitiveDraws(bounds);
+    return damage_.area() * 2 <= static_cast<int64_t>(bounds.w) * bounds.h;
+}
+
+void Renderer::widenForCutSensitiveDraws(const SDL_Rect& bounds) {
+    // Asked only of draws that a rectangle cuts: the answer may stretch a picture.
+    enum class Cut : uint8_t { Unknown, Alike, Sensitive };
+    std::vector<Cut> answers(commands_.size(), Cut::Unknown);
+    // Widening one rectangle may make it cut another such draw: until none is cut.
+    for (bool widened = true; widened;) {
+        widened = false;
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            if (answers[i] == Cut::Alike) continue;
+            const Command& c = commands_[i];
+            const SDL_Rect whole = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
+            bool cut = false;
+            for (const SDL_Rect& r : damage_.rects())
+                if (overlaps(whole, r) && !inside(whole, r)) cut = true;
+            if (!cut) continue;
+            if (answers[i] == Cut::Unknown) answers[i] = drawnAlikeWhenCut(c, bounds) ? Cut::Alike : Cut::Sensitive;
+            if (answers[i] == Cut::Alike) continue;
+            damage_.add(whole);
+            widened = true;
+        }
+    }
+}
+
+bool Renderer::drawnAlikeWhenCut(const Command& c, const SDL_Rect& bounds) {
+    if (!c.texture) return true;  // a fill
+    if (c.flipX || c.flipY) return false;
+    Texture& texture = *c.texture;
+    const SDL_Rect whole{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()};
+    if (!inside(c.source, whole)) return false;
+    const bool modulated = c.color.rgb() != Color3B::white() || c.color.a != 255;
+    if (!modulated && texture.isOneOpaqueColor()) return true;  // filled
+    const SDL_Rect to = truncated(c.dest);
+    if (to.w == c.source.w && to.h == c.source.h) return true;  // copied or blended pixel for pixel
+    // Scaled: SDL samples a cut copy otherwise (a small picture blown up may
+    // come out empty), the kept stretch does not; a picture may refuse to keep one.
+    SDL_Rect clip = bounds;
+    if (c.clipped && !SDL_IntersectRect(&c.clip, &bounds, &clip)) return true;
+    return stretchesInSoftware(texture, c.source, to, true, clip) && texture.stretched(c.source, to.w, to.h);
+}
+
+bool Renderer::stretchesInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_Rect& to, bool clipped,
+                                   const SDL_Rect& clip) const {
+    SDL_Surface* target = softwareTarget_;
+    SDL_Surface* picture = texture.surface();
+    if (!target || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        target->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    if (to.w <= 0 || to.h <= 0 || (to.w == source.w && to.h == source.h)) return false;
+    SDL_Rect whole{0, 0, picture->w, picture->h}, bounds{0, 0, target->w, target->h}, area = bounds;
+    if (!inside(source, whole)) return false;
+    // A copy cut by the target's edge SDL stretches whole first and copies
+    // the part on the target, clip or none; one inside the target it stretches
+    // only as far as its clip lets it, which samples the picture otherwise.
+    if (!inside(to, bounds)) return true;
+    if (clipped && !SDL_IntersectRect(&clip, &bounds, &area)) return false;
+    return inside(to, area);
 }
 
 bool Renderer::endFrame() {
@@ -243,40 +385,74 @@ bool Renderer::endFrame() {
     clips_.clear();
     if (sameAsLastFrame()) {
         commands_.clear();
+        damage_.clear();
         return false;
     }
-    std::vector<bool> covered;
-    const bool screenCovered = findCovered(covered);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    if (!screenCovered) {
-        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        SDL_RenderClear(sdl_);
+    const SDL_Rect bounds = targetBounds();
+    if (findDamage(bounds)) {
+        for (const SDL_Rect& area : damage_.rects()) drawWithin(area, true);
+    } else {
+        damage_.clear();
+        damage_.add(bounds);
+        drawWithin(bounds, false);
     }
-    bool clipOn = false;
-    SDL_Rect clipNow{};
-    for (size_t i = 0; i < commands_.size(); ++i) {
-        if (covered[i]) {
-            ++counts_.covered;
-            continue;
-        }
-        const Command& c = commands_[i];
-        if (c.clipped != clipOn || (c.clipped && !SDL_RectEquals(&c.clip, &clipNow))) {
-            clipOn = c.clipped;
-            clipNow = c.clip;
-            SDL_RenderSetClipRect(sdl_, clipOn ? &clipNow : nullptr);
-            // blendInSoftware reads the clip from the stack.
-            clips_.assign(clipOn ? 1 : 0, Rect(static_cast<float>(clipNow.x), static_cast<float>(clipNow.y),
-                                               static_cast<float>(clipNow.w), static_cast<float>(clipNow.h)));
-        }
-        execute(c);
-    }
+    limited_ = false;
     clips_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     lastCommands_.swap(commands_);
     lastClearColor_ = clearColor_;
+    lastBounds_ = bounds;
     haveLastFrame_ = true;
     commands_.clear();
     return true;
+}
+
+void Renderer::drawWithin(const SDL_Rect& area, bool limited) {
+    std::vector<Fate> fates;
+    const bool areaCovered = findCovered(fates, area);
+    limited_ = limited;
+    limit_ = area;
+    clips_.clear();
+    if (!areaCovered && !writeInSoftware(area, clearColor_)) {
+        // SDL's clear ignores the clip: an area of its own is filled instead,
+        // as unblended as the clear.
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        if (limited) {
+            SDL_RenderSetClipRect(sdl_, &area);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(sdl_, &area);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_RenderClear(sdl_);
+        }
+    }
+    bool clipSet = false, clipOn = false;
+    SDL_Rect clipNow{};
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (fates[i] != Fate::Drawn) {
+            if (fates[i] == Fate::Covered) ++counts_.covered;
+            continue;
+        }
+        const Command& c = commands_[i];
+        // SDL's draws keep to the draw's clip and the area; the software ones
+        // read the draw's own clip from the stack and the area from limit_.
+        bool on = c.clipped;
+        SDL_Rect clip = c.clip;
+        if (limited) {
+            if (!on || !SDL_IntersectRect(&c.clip, &area, &clip)) clip = area;
+            on = true;
+        }
+        if (!clipSet || on != clipOn || (on && !SDL_RectEquals(&clip, &clipNow))) {
+            clipSet = true;
+            clipOn = on;
+            clipNow = clip;
+            SDL_RenderSetClipRect(sdl_, clipOn ? &clipNow : nullptr);
+        }
+        clips_.assign(c.clipped ? 1 : 0, Rect(static_cast<float>(c.clip.x), static_cast<float>(c.clip.y),
+                                             static_cast<float>(c.clip.w), static_cast<float>(c.clip.h)));
+        execute(c);
+    }
 }
 
 void Renderer::execute(const Command& c) {
@@ -302,6 +478,7 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     if (to.w != from.w || to.h != from.h) return false;
     SDL_Rect bounds{0, 0, target->w, target->h}, clip, area = bounds, visible;
     if (clipPixels(clip) && !SDL_IntersectRect(&clip, &bounds, &area)) return true;
+    if (limited_ && !SDL_IntersectRect(&area, &limit_, &area)) return true;
     if (!SDL_IntersectRect(&to, &area, &visible)) return true;
     // Earlier draws may still wait in SDL's queue; they go first.
     SDL_RenderFlush(sdl_);
@@ -309,29 +486,26 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     const auto* srcPixels = static_cast<const uint8_t*>(picture->pixels) +
                             (from.y + visible.y - to.y) * picture->pitch + (from.x + visible.x - to.x) * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + visible.y * target->pitch + visible.x * 4;
-    software_blend::blendModulated(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h,
-                                   {tint.r, tint.g, tint.b, opacity});
+    if (tint == Color3B::white() && opacity == 255)
+        software_blend::blendPlain(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h);
+    else
+        software_blend::blendModulated(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h,
+                                       {tint.r, tint.g, tint.b, opacity});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }
 
 bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
                                        uint8_t opacity) {
-    SDL_Surface* target = softwareTarget_;
-    SDL_Surface* picture = texture.surface();
-    if (!target || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        target->format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
     // The destination as SDL's software renderer truncates it. SDL stretches
-    // a copy that lies wholly inside the target and its clip to its size first
-    // and then copies or blends it: so does this, from a stretch kept from the
-    // last frame. A copy cut by an edge is stretched differently: SDL's.
-    SDL_Rect to{static_cast<int>(dest.x), static_cast<int>(dest.y), static_cast<int>(dest.w), static_cast<int>(dest.h)};
-    if (to.w <= 0 || to.h <= 0 || (to.w == source.w && to.h == source.h)) return false;
-    SDL_Rect whole{0, 0, picture->w, picture->h}, bounds{0, 0, target->w, target->h}, clip, area = bounds;
-    if (!inside(source, whole)) return false;
-    if (clipPixels(clip) && !SDL_IntersectRect(&clip, &bounds, &area)) return false;
-    if (!inside(to, area)) return false;
+    // a copy that lies wholly inside its clip, or one cut by the target's
+    // edge, to its size first and then copies or blends what is on the target:
+    // so does this, from a stretch kept from the last frame. A copy inside the
+    // target cut by its clip is stretched differently: SDL's.
+    const SDL_Rect to = truncated(dest);
+    SDL_Rect clip{};
+    const bool clipped = clipPixels(clip);
+    if (!stretchesInSoftware(texture, source, to, clipped, clip)) return false;
     SDL_Surface* stretched = texture.stretched(source, to.w, to.h);
     if (!stretched) return false;
     const bool modulated = tint != Color3B::white() || opacity != 255;
@@ -339,11 +513,29 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     SDL_SetSurfaceColorMod(stretched, tint.r, tint.g, tint.b);
     SDL_SetSurfaceAlphaMod(stretched, opacity);
     // Earlier draws may still wait in SDL's queue; they go first. The
-    // target's own clip is whatever SDL's last draw left there, and the copy
-    // lies inside the clip wanted now: it is not clipped again.
+    // target's own clip is whatever SDL's last draw left there: the part of
+    // the stretch within the target, the clip and the damage rectangle is cut
+    // here.
     SDL_RenderFlush(sdl_);
-    SDL_Rect all{0, 0, to.w, to.h};
-    return SDL_LowerBlit(stretched, &all, target, &to) == 0;
+    SDL_Rect part{0, 0, softwareTarget_->w, softwareTarget_->h};
+    if (clipped && !SDL_IntersectRect(&part, &clip, &part)) return true;
+    if (limited_ && !SDL_IntersectRect(&part, &limit_, &part)) return true;
+    if (!SDL_IntersectRect(&to, &part, &part)) return true;
+    SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
+    SDL_Surface* target = softwareTarget_;
+    if ((!modulated && texture.isOpaque()) || stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0))
+        return SDL_LowerBlit(stretched, &from, target, &part) == 0;
+    // A blend as SDL's blit would make it, a few pixels at a time.
+    const auto* srcPixels = static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4;
+    auto* dstPixels = static_cast<uint8_t*>(target->pixels) + part.y * target->pitch + part.x * 4;
+    if (modulated)
+        software_blend::blendModulated(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h,
+                                       {tint.r, tint.g, tint.b, opacity});
+    else
+        software_blend::blendPlain(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
 }
 
 void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {
@@ -357,12 +549,43 @@ void Renderer::fillRect(const Affine& world, const Rect& rect, Color4B color) {
 }
 
 void Renderer::fillPixels(const SDL_FRect& d, Color4B color) {
+    ++counts_.fills;
+    if (color.a == 255 && softwareTarget_) {
+        // The rectangle as SDL's software renderer forms it, within the clip
+        // and the damage rectangle.
+        SDL_Rect r{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+                   std::max(static_cast<int>(d.h), 1)};
+        SDL_Rect clip;
+        if (clipPixels(clip) && !SDL_IntersectRect(&r, &clip, &r)) return;
+        if (limited_ && !SDL_IntersectRect(&r, &limit_, &r)) return;
+        if (writeInSoftware(r, color)) return;
+    }
     // An opaque colour replaces what is there: SDL then writes it unblended.
     if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(sdl_, &d);
     if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    ++counts_.fills;
+}
+
+bool Renderer::writeInSoftware(const SDL_Rect& rect, Color4B color) {
+    SDL_Surface* target = softwareTarget_;
+    if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Rect bounds{0, 0, target->w, target->h}, r;
+    if (!SDL_IntersectRect(&rect, &bounds, &r)) return true;
+    // SDL fills a large area faster, writing past the cache; a small one
+    // costs it more to set up than to fill.
+    constexpr int64_t kMaxPixels = 128 * 128;
+    if (static_cast<int64_t>(r.w) * r.h > kMaxPixels) return false;
+    // Earlier draws may still wait in SDL's queue; they go first.
+    SDL_RenderFlush(sdl_);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    const Uint32 pixel = static_cast<Uint32>(color.a) << 24 | static_cast<Uint32>(color.r) << 16 |
+                         static_cast<Uint32>(color.g) << 8 | color.b;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + r.x, r.w,
+                    pixel);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
@@ -401,7 +624,8 @@ void Renderer::applyClip() {
 SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    SDL_Rect part{0, 0, w, h};
+    // A window's frame surface holds the navigation bar below the frame.
+    SDL_Rect part{0, 0, std::min(w, static_cast<int>(frame_.width)), std::min(h, static_cast<int>(frame_.height))};
     // A window scales its logical size to fit and draws more than the frame
     // there (the navigation bar, bars beside it): only the frame is read.
     int logicalW = 0, logicalH = 0;

@@ -18,14 +18,25 @@
 // down and then drawn back to front's opposite: a draw whose pixels all lie
 // under opaque pixels drawn later in the frame is left out, and a picture of
 // one opaque colour is filled as a rectangle instead of copied, an opaque
-// picture drawn as it is is copied without blending, and draws that fall
-// outside the target are not written down at all. When the list is the same
-// as the last frame's, endFrame draws nothing: the target still shows it.
+// picture drawn as it is is copied without blending, an opaque fill of the
+// colour its place already holds from an earlier fill (a row on its page) is
+// left out, and draws that fall outside the target are not written down at
+// all. When the list is the same as the last frame's, endFrame draws nothing:
+// the target still shows it.
+// Drawing into a software target, whose pixels stay from frame to frame, a
+// frame redraws only the damage: the rectangles touched by the draws that
+// differ from the last frame's (where they were and where they are), each
+// redrawn from the bottom with the draws that reach into it, clipped to it;
+// a draw SDL would stretch differently when cut widens its rectangle to the
+// whole draw, so that the pixels are those of a whole frame. When the damage
+// passes half the target, or nothing can be trusted to be there (no last
+// frame, another clear colour or target size), the whole frame is drawn.
 // Outside a frame every call draws at once.
 #pragma once
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
+#include "engine/scene/damage_region.h"
 
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
@@ -77,6 +88,10 @@ public:
     void forgetLastFrame() { haveLastFrame_ = false; }
     // The target shows the last frame drawn (none was forgotten since).
     bool showsLastFrame() const { return haveLastFrame_; }
+    // The pixel rectangles of the target the last endFrame drew (the whole
+    // target when it drew the whole frame; none when it drew nothing): all a
+    // window needs to show again.
+    const std::vector<SDL_Rect>& damage() const { return damage_.rects(); }
     // Draws the source rectangle (pixels, top-left origin) of the texture into
     // dest (node space) through the node's world transform. Negative scales flip.
     void drawTexture(Texture& texture, const Rect& sourcePixels, const Affine& world, const Rect& dest, Color3B tint,
@@ -121,13 +136,40 @@ private:
     bool sameAsLastFrame() const;
     // The target's size in pixels.
     SDL_Rect targetBounds() const;
-    // Marks the draws wholly under opaque pixels drawn after them; true when
-    // one opaque draw covers the whole target, so that clearing it is wasted.
-    bool findCovered(std::vector<bool>& covered) const;
+    // Gathers the damage against the last frame into damage_; false when the
+    // whole frame is to be drawn instead.
+    bool findDamage(const SDL_Rect& bounds);
+    // Widens the damage to the whole of every draw that reaches into it but
+    // would come out otherwise when cut by it.
+    void widenForCutSensitiveDraws(const SDL_Rect& bounds);
+    // Whether the draw's pixels within any rectangle are the same drawn clipped to it.
+    bool drawnAlikeWhenCut(const Command& command, const SDL_Rect& bounds);
+    // Whether a scaled copy is drawn from the picture's kept stretch.
+    bool stretchesInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_Rect& to, bool clipped,
+                             const SDL_Rect& clip) const;
+    // What becomes of each draw within an area of the target.
+    enum class Fate : uint8_t { Drawn, Outside, Covered };
+    // Finds the draws outside the area and those wholly under opaque pixels
+    // drawn after them there; true when one opaque draw covers the whole area,
+    // so that clearing it is wasted.
+    bool findCovered(std::vector<Fate>& fates, const SDL_Rect& area) const;
+    // Whether the draw is an opaque fill (or drawn as one), and its colour and
+    // the pixels it writes.
+    static bool fillsWith(const Command& command, const SDL_Rect& bounds, Color4B& colour, SDL_Rect& pixels);
+    // Leaves out the fills whose pixels hold their colour already: inside an
+    // earlier fill of it with nothing drawn over their place between.
+    void leaveOutRepeatedFills(std::vector<Fate>& fates, const SDL_Rect& bounds) const;
+    // Draws the frame written down within the area; `limited`: only there,
+    // else the whole target.
+    void drawWithin(const SDL_Rect& area, bool limited);
     void execute(const Command& command);
     void copyTexture(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint, uint8_t opacity,
                      bool flipX, bool flipY);
     void fillPixels(const SDL_FRect& dest, Color4B color);
+    // Writes the colour as it is over the pixels of the software target
+    // within the rectangle, as SDL fills unblended; false leaves it to SDL
+    // (no such target, another pixel format, a large area).
+    bool writeInSoftware(const SDL_Rect& rect, Color4B color);
     void applyClip();
     // The clip rectangle as SDL is given it (whole pixels), false when there is none.
     bool clipPixels(SDL_Rect& out) const;
@@ -157,6 +199,12 @@ private:
     std::vector<Command> lastCommands_;
     Color4B lastClearColor_{};
     bool haveLastFrame_ = false;
+    SDL_Rect lastBounds_{};
+    DamageRegion damage_;
+    // While a frame is drawn within a damage rectangle: that rectangle, which
+    // the software draws keep to as SDL's do to its clip.
+    bool limited_ = false;
+    SDL_Rect limit_{};
 };
 
 }  // namespace eng

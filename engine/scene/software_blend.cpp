@@ -78,7 +78,79 @@ int blendRowWide(const uint8_t*, uint8_t*, int, Modulation) { return 0; }
 
 #endif
 
+// SDL's own blend of a picture with an alpha over an ARGB target, bit for
+// bit: a clear pixel leaves the target, an opaque one replaces it, others
+// mix each channel as (s * a >> 8) + (d * (255 - a) >> 8), the alpha as if
+// its own value were 255.
+inline uint32_t blendPlainPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const uint32_t keep = 255 - a;
+    auto mix = [&](int shift, uint32_t weight) {
+        return ((((s >> shift) & 0xFF) * weight) >> 8) + ((((d >> shift) & 0xFF) * keep) >> 8);
+    };
+    return mix(24, 255) << 24 | mix(16, a) << 16 | mix(8, a) << 8 | mix(0, a);
+}
+
+void blendPlainRowScalar(const uint8_t* src, uint8_t* dst, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t s, d;
+        std::memcpy(&s, src + 4 * i, 4);
+        std::memcpy(&d, dst + 4 * i, 4);
+        d = blendPlainPixel(s, d);
+        std::memcpy(dst + 4 * i, &d, 4);
+    }
+}
+
+#if defined(__SSE2__)
+
+inline __m128i blendPlainTwo(__m128i s, __m128i d) {
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), alphaLanes);
+    __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, weight), 8), _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+}
+
+// Returns how many pixels it did: a multiple of four.
+int blendPlainRowWide(const uint8_t* src, uint8_t* dst, int count) {
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int done = 0;
+    for (; done + 4 <= count; done += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * done));
+        const __m128i sAlpha = _mm_and_si128(s, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(sAlpha, zero), opaque = _mm_cmpeq_epi32(sAlpha, alphaMask);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        auto* out = reinterpret_cast<__m128i*>(dst + 4 * done);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        __m128i mixed = _mm_packus_epi16(blendPlainTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                         blendPlainTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        mixed = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
+        mixed = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+        _mm_storeu_si128(out, mixed);
+    }
+    return done;
+}
+
+#else
+
+int blendPlainRowWide(const uint8_t*, uint8_t*, int) { return 0; }
+
+#endif
+
 }  // namespace
+
+void blendPlain(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height) {
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch) {
+        int done = blendPlainRowWide(src, dst, width);
+        blendPlainRowScalar(src + 4 * done, dst + 4 * done, width - done);
+    }
+}
 
 void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height,
                     Modulation modulation) {

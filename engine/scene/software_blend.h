@@ -19,6 +19,12 @@ struct Modulation {
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// A picture with an alpha drawn as it is, as SDL's own ARGB blend draws it
+// (its arithmetic, four pixels at a time where SDL takes one):
+// dst = src * a / 256 + dst * (255 - a) / 256 per channel, truncated each; a
+// clear source pixel leaves dst, an opaque one replaces it.
+void blendPlain(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height);
+
 // Both buffers hold ARGB8888 pixels (alpha in the top byte); pitches in bytes.
 void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height,
                     Modulation modulation);

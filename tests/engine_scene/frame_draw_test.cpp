@@ -1,7 +1,8 @@
 // A frame drawn through the renderer (written down, draws under opaque pixels
 // left out, one-colour pictures filled, opaque pictures copied unblended, no
-// clear under a full-screen opaque picture) against the same draws made one by
-// one through SDL, blended: the pixels must match bit for bit. And a frame the
+// clear under a full-screen opaque picture, fills of the colour already there
+// left out) against the same draws made one by one through SDL, blended: the
+// pixels must match bit for bit. And a frame the
 // same as the last one is not drawn again, until something in it changes.
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
@@ -183,4 +184,32 @@ TEST(FrameDraw, DrawsOffTheTargetDoNotMakeAFrameNew) {
     EXPECT_FALSE(frame(kWidth + 3, false));  // on the other side
     EXPECT_FALSE(frame(20, true));           // on the target, but outside its clip
     EXPECT_TRUE(frame(20, false));           // now it shows
+}
+
+TEST(FrameDraw, AFillOfTheColourItsPixelsHoldIsLeftOutOnlyWhereNothingWasDrawnOverThem) {
+    std::mt19937 random(13);
+    RefPtr<Texture> page = picture(random, 2, 2, 255, true), other = picture(random, 3, 3, 255, true);
+    RefPtr<Texture> icon = picture(random, 20, 12, -1);
+    auto at = [](Texture& t, float x, float y, float w, float h) {
+        return Draw{&t, Affine::translation(x, y) * Affine::scaling(w / 2, h / 2), {}, 255, std::nullopt};
+    };
+    const std::vector<Draw> draws = {
+        at(*page, 0, 0, kWidth, kHeight),                   // the list's page
+        at(*page, 4, 4, 60, 20),                            // a row on it: left out
+        {icon.get(), Affine::translation(8, 40), {}, 255, std::nullopt},  // an icon reaching into the next row
+        at(*page, 4, 28, 60, 20),                           // that row's fill, over part of the icon: drawn
+        at(*other, 70, 4, 30, 30),                          // another colour
+        at(*page, 75, 10, 10, 10),                          // the page's colour on it: drawn
+        at(*page, 4.5f, 60.7f, 59.9f, 19.2f),               // a row at a fraction of a pixel: left out
+    };
+    Canvas frame(true), reference(false);
+    drawFrame(*frame.renderer, draws);
+    drawThroughSdl(*reference.renderer, draws);
+    SDL_Surface* got = frame.renderer->readPixels();
+    SDL_Surface* want = reference.renderer->readPixels();
+    ASSERT_TRUE(got && want);
+    EXPECT_EQ(differingPixels(got, want), 0);
+    SDL_FreeSurface(got);
+    SDL_FreeSurface(want);
+    EXPECT_EQ(frame.renderer->drawCounts().covered, 2u);
 }

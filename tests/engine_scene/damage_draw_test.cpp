@@ -1,0 +1,204 @@
+// A sequence of changing frames drawn twice: redrawing only the damage, and
+// whole every time. After each frame the pixels must match bit for bit, and
+// a small change must redraw no more than the pixels around it.
+#include "engine/scene/renderer.h"
+#include "engine/scene/texture.h"
+#include "canvas.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+constexpr Color4B kClear{10, 20, 30, 255};
+
+// alpha < 0: every alpha; otherwise that alpha throughout.
+RefPtr<Texture> picture(std::mt19937& random, int w, int h, int alpha, bool oneColour = false) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    Uint32 colour = random() & 0xFFFFFF;
+    for (int i = 0; i < w * h; ++i) {
+        Uint32 a = alpha >= 0 ? static_cast<Uint32>(alpha) : random() & 0xFF;
+        px[i] = a << 24 | (oneColour ? colour : random() & 0xFFFFFF);
+    }
+    RefPtr<Texture> texture(Texture::createFromSurface(s));
+    SDL_FreeSurface(s);
+    return texture;
+}
+
+Rect wholeOf(const Texture& t) {
+    return {0, 0, static_cast<float>(t.getPixelsWide()), static_cast<float>(t.getPixelsHigh())};
+}
+
+// One draw of a frame: a picture, or with no picture a filled rectangle.
+struct Draw {
+    Texture* texture = nullptr;
+    Vec2 at;
+    Vec2 scale{1, 1};
+    Color3B tint{};
+    uint8_t opacity = 255;
+    bool flipX = false;
+    std::optional<Rect> clip;
+    Color4B fill{};
+};
+
+Draw pictureAt(Texture* texture, Vec2 at, Vec2 scale = {1, 1}, uint8_t opacity = 255) {
+    Draw d;
+    d.texture = texture;
+    d.at = at;
+    d.scale = scale;
+    d.opacity = opacity;
+    return d;
+}
+
+void drawFrame(Renderer& r, const std::vector<Draw>& draws) {
+    r.beginFrame(kClear);
+    for (const Draw& d : draws) {
+        if (d.clip) r.pushClip(*d.clip);
+        const Affine world = Affine::translation(d.at.x, d.at.y) * Affine::scaling(d.scale.x, d.scale.y);
+        if (d.texture)
+            r.drawTexture(*d.texture, wholeOf(*d.texture), world, wholeOf(*d.texture), d.tint, d.opacity, d.flipX);
+        else
+            r.fillRect(world, Rect(0, 0, 20, 10), d.fill);
+        if (d.clip) r.popClip();
+    }
+    r.endFrame();
+}
+
+// Draws each frame both ways and compares them; the pixels the damaged
+// frame redrew, per frame.
+class DamageDraw : public ::testing::Test {
+protected:
+    int64_t draw(const std::vector<Draw>& draws) {
+        drawFrame(*damaged.renderer, draws);
+        whole.renderer->forgetLastFrame();
+        drawFrame(*whole.renderer, draws);
+        SDL_RenderFlush(damaged.renderer->sdl());
+        SDL_RenderFlush(whole.renderer->sdl());
+        int64_t redrawn = 0;
+        for (const SDL_Rect& r : damaged.renderer->damage()) redrawn += static_cast<int64_t>(r.w) * r.h;
+        return redrawn;
+    }
+    int differing() { return differingPixels(damaged.surface, whole.surface); }
+
+    std::mt19937 random{20270102};
+    Canvas damaged{true}, whole{true};
+};
+
+TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
+    RefPtr<Texture> wallpaper = picture(random, kWidth, kHeight, 255);
+    RefPtr<Texture> label = picture(random, 30, 8, -1), otherText = picture(random, 34, 8, -1);
+    RefPtr<Texture> photo = picture(random, 12, 9, 255), glow = picture(random, 20, 20, -1);
+    RefPtr<Texture> row = picture(random, 60, 14, -1), dot = picture(random, 3, 3, 255, true);
+    RefPtr<Texture> shade = picture(random, 1, 1, 100, true);
+    const Rect list(20, 10, 70, 50);
+    auto scene = [&](float scroll) {
+        std::vector<Draw> d;
+        d.push_back(pictureAt(wallpaper.get(), {0, 0}));
+        for (int i = 0; i < 6; ++i) {
+            d.push_back(pictureAt(row.get(), {22, 5 + 12.5f * i + scroll}));
+            d.back().clip = list;
+        }
+        d.push_back(pictureAt(label.get(), {100, 90}));
+        d.push_back(pictureAt(photo.get(), {110, 20.5f}, {2.7f, 2.7f}));  // a stretched picture
+        d.push_back(pictureAt(glow.get(), {95, 80}, {1, 1}, 128));        // translucent, over the label
+        d.push_back(pictureAt(dot.get(), {5, 100}, {8.3f, 2}));
+        return d;
+    };
+    struct Step {
+        const char* what;
+        std::function<void(std::vector<Draw>&)> change;
+        bool partial;  // whether a damaged frame draws less than the whole
+    };
+    const Step steps[] = {
+        {"unchanged", [](std::vector<Draw>&) {}, true},
+        {"moved", [](std::vector<Draw>& d) { d[7].at = {101.5f, 88}; }, true},
+        {"hidden", [](std::vector<Draw>& d) { d.erase(d.begin() + 9); }, true},
+        {"shown", [&](std::vector<Draw>& d) { d.push_back(pictureAt(glow.get(), {-5, -5}, {1, 1}, 200)); }, true},
+        {"retinted", [](std::vector<Draw>& d) { d[7].tint = {255, 120, 40}; }, true},
+        {"text changed", [&](std::vector<Draw>& d) { d[7].texture = otherText.get(); }, true},
+        {"scrolled", [&](std::vector<Draw>& d) { d = scene(3.25f); }, true},
+        {"stretched picture moved", [](std::vector<Draw>& d) { d[8].at.x -= 7; }, true},
+        {"cut by the edge", [](std::vector<Draw>& d) { d[8].at.x = 150; }, true},
+        {"mirrored", [](std::vector<Draw>& d) { d[9].flipX = true; }, true},
+        {"a translucent fill over it",
+         [](std::vector<Draw>& d) {
+             d.push_back(pictureAt(nullptr, {60, 60}));
+             d.back().fill = {200, 0, 0, 90};
+         },
+         true},
+        {"the wallpaper gone: the clear shows", [](std::vector<Draw>& d) { d.erase(d.begin()); }, false},
+        {"a clip narrowed", [](std::vector<Draw>& d) { d[2].clip = Rect(20, 10, 30, 50); }, true},
+        {"the screen dimmed", [&](std::vector<Draw>& d) { d.push_back(pictureAt(shade.get(), {0, 0}, {kWidth, kHeight})); }, false},
+        // SDL's cut copy of the shade would miss the pixels of its right half.
+        {"a picture under the dim moved", [](std::vector<Draw>& d) { d[8].at.x -= 3; }, false},
+    };
+    std::vector<Draw> draws = scene(0);
+    draw(draws);
+    ASSERT_EQ(differing(), 0);
+    for (const Step& step : steps) {
+        step.change(draws);
+        const int64_t redrawn = draw(draws);
+        EXPECT_EQ(differing(), 0) << step.what;
+        if (step.partial) {
+            EXPECT_LT(redrawn, kWidth * kHeight / 2) << step.what;
+        }
+    }
+}
+
+TEST_F(DamageDraw, RandomChangesComeOutAsWholeFrames) {
+    RefPtr<Texture> pictures[] = {
+        picture(random, 40, 30, 255),       picture(random, 7, 3, 255, true), picture(random, 25, 25, -1),
+        picture(random, kWidth, kHeight, 255), picture(random, 4, 4, 128, true), picture(random, 9, 13, -1),
+        picture(random, 1, 1, 90, true),
+    };
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto randomDraw = [&] {
+        const float scales[] = {1, 1, 1, 2, 2.7f, 0.6f, 15.3f};
+        Draw d;
+        d.texture = random() % 8 == 0 ? nullptr : pictures[random() % 7].get();
+        d.at = {uniform(-40, kWidth), uniform(-40, kHeight)};
+        d.scale = {scales[random() % 7], scales[random() % 7]};
+        // One pixel blown up over much of the screen (a dimming shade): left to SDL.
+        if (d.texture == pictures[6].get()) d.scale = {uniform(20, 170), uniform(20, 130)};
+        if (random() % 5 == 0) d.opacity = static_cast<uint8_t>(random() & 0xFF);
+        if (random() % 5 == 0) d.tint = {static_cast<uint8_t>(random() & 0xFF), 200, 100};
+        if (random() % 8 == 0) d.flipX = true;
+        if (random() % 4 == 0) d.clip = Rect(uniform(0, kWidth), uniform(0, kHeight), uniform(0, 90), uniform(0, 90));
+        d.fill = {static_cast<uint8_t>(random()), 90, 40, static_cast<uint8_t>(random() % 2 ? 255 : random())};
+        return d;
+    };
+    int partialFrames = 0;
+    for (int round = 0; round < 10; ++round) {
+        std::vector<Draw> draws;
+        for (int i = 0; i < 30; ++i) draws.push_back(randomDraw());
+        damaged.renderer->forgetLastFrame();
+        draw(draws);
+        for (int frame = 0; frame < 30; ++frame) {
+            for (int changes = 1 + random() % 3; changes-- > 0;) {
+                Draw& d = draws[random() % draws.size()];
+                switch (random() % 6) {
+                    case 0: d.at.x += uniform(-6, 6); break;
+                    case 1: d.at.y += uniform(-6, 6); break;
+                    case 2: d.opacity = static_cast<uint8_t>(random()); break;
+                    case 3: d.tint = {static_cast<uint8_t>(random()), 255, 255}; break;
+                    case 4: draws.erase(draws.begin() + static_cast<long>(random() % draws.size())); break;
+                    default: draws.insert(draws.begin() + static_cast<long>(random() % draws.size()), randomDraw());
+                }
+                if (draws.empty()) draws.push_back(randomDraw());
+            }
+            partialFrames += draw(draws) < kWidth * kHeight;
+            ASSERT_EQ(differing(), 0) << "round " << round << ", frame " << frame;
+        }
+    }
+    EXPECT_GT(partialFrames, 50);
+}
+
+}  // namespace
