@@ -13,6 +13,7 @@
 #include "app/identity.h"
 #include "conversation/content_library.h"
 #include "engine/app/application.h"
+#include "engine/app/engine.h"
 #include "engine/base/log.h"
 #include "engine/driver/script_driver.h"
 #include "engine/scene/texture.h"
@@ -125,6 +126,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Until the process ends: the Java side's exit handler still reaches the services.
+    static eng::Engine engine;
     registerGameIdentity();
     if (argc > 1 && std::string_view(argv[1]) == "save") return runSaveTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);

@@ -2,10 +2,7 @@
 
 namespace eng {
 
-MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue queue;
-    return queue;
-}
+MainThreadQueue& MainThreadQueue::instance() { return ServiceSlot<MainThreadQueue>::get(); }
 
 void MainThreadQueue::post(std::function<void()> task) {
     std::lock_guard lock(mutex_);

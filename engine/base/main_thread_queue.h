@@ -3,6 +3,8 @@
 // side or from the HTTP worker arrive here.
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,7 @@ public:
     void runOnMainThread(std::function<void()> task);
 
 private:
+    friend class ServiceSlot<MainThreadQueue>;
     MainThreadQueue() : mainThread_(std::this_thread::get_id()) {}
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;

@@ -10,11 +10,7 @@
 
 namespace eng {
 
-Overlay& Overlay::instance() {
-    // Never destroyed: its nodes may outlive static destruction order.
-    static auto* overlay = new Overlay();
-    return *overlay;
-}
+Overlay& Overlay::instance() { return ServiceSlot<Overlay>::get(); }
 
 void Overlay::add(Node* node, int zOrder, bool covering) {
     if (!node || node->getParent()) return;

@@ -157,10 +157,7 @@ std::string HttpResponse::header(std::string_view name) const {
     return {};
 }
 
-HttpClient& HttpClient::instance() {
-    static HttpClient client;
-    return client;
-}
+HttpClient& HttpClient::instance() { return ServiceSlot<HttpClient>::get(); }
 
 HttpClient::HttpClient() {
     // Built before this object, so they outlive it and its worker at exit.
