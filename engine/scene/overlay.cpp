@@ -59,9 +59,14 @@ std::vector<Node*> Overlay::seenChildren() const {
     return children;
 }
 
+// The root goes too (the next add makes another): a node leaving reaches the
+// director, which resets the overlay while it is still there.
 void Overlay::reset() {
     covering_.clear();
-    if (root_) root_->removeAllChildren(true);
+    if (!root_) return;
+    root_->removeAllChildren(true);
+    root_->onExit();
+    root_ = RefPtr<Node>();
 }
 
 }  // namespace eng

@@ -29,6 +29,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "tests/support/test_folder.h"
 
 // What a screen hears of the rewarded video, in order.
@@ -43,11 +44,10 @@ struct VideoEvents : AdsVideoListener {
 class AdsTest : public testing::Test {
 protected:
     void SetUp() override {
+        testEngine().resetForTest();
         dir_ = freshTestFolder("heartline_ads");
         storage::openSettingsStore(dir_.string());
         eng::Clock::instance().useVirtualTime(1798794000);
-        eng::MainThreadQueue::instance().markMainThread();
-        eng::Director::instance().reset();
         config::Configuration::instance().reset();
         plugin::PluginAdMob::reset();
         plugin::PluginChartboost::reset();

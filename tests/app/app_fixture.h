@@ -19,6 +19,7 @@
 #include "engine/services/settings_store.h"
 #include "platform/localized_string.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "ui/fonts.h"
 
 class AppTest : public ::testing::Test {
@@ -26,6 +27,7 @@ protected:
     static constexpr int64_t kNow = 1700000000;
 
     void SetUp() override {
+        testEngine().resetForTest();
         std::string pattern = (std::filesystem::temp_directory_path() / "heartline-app-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -37,7 +39,6 @@ protected:
         eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
         fonts::registerFonts();
         resetLocalizedStrings();
-        eng::Director::instance().reset();
         eng::Director::instance().setFrameSize({640, 960});
     }
     void TearDown() override {

@@ -22,15 +22,16 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "ui/fonts.h"
 #include "ui/first_start.h"
 
 void HomeTest::SetUp() {
+    testEngine().resetForTest();
     std::string pattern = (std::filesystem::temp_directory_path() / "heartline-home-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     storage::openSettingsStore(dir);
-    eng::SettingsStore::instance().clear();
     setenv("TZ", "UTC", 1);
     tzset();
     eng::Clock::instance().useVirtualTime(kNow);
@@ -43,7 +44,6 @@ void HomeTest::SetUp() {
     resetLocalizedStrings();
     static const bool loaded = loadGameContent(HEARTLINE_SOURCE_DIR "/content").empty();
     ASSERT_TRUE(loaded);
-    eng::Director::instance().reset();
     eng::Director::instance().setFrameSize({640, 1136});
     eng::Director::instance().setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);
     Game::getInstance();
