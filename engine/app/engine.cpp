@@ -26,7 +26,7 @@ namespace {
 Engine* running = nullptr;
 
 struct Service {
-    void (*start)();
+    void (*start)();  // null: started on first use
     void (*stop)();
     void (*restart)();
 };
@@ -41,6 +41,12 @@ template <>
 constexpr Service service<FontLibrary>() {
     return {[] { ServiceSlot<FontLibrary>::start(); }, [] { ServiceSlot<FontLibrary>::stop(); },
             [] { FontLibrary::instance().forgetRegistrations(); }};
+}
+
+// The HTTP client loads the network library when made: a tool that sends nothing does not pay for it.
+template <>
+constexpr Service service<HttpClient>() {
+    return {nullptr, [] { ServiceSlot<HttpClient>::stop(); }, [] { ServiceSlot<HttpClient>::restart(); }};
 }
 
 // Those after the clock, in their start order.
@@ -59,7 +65,8 @@ Engine::Engine() {
     }
     running = this;
     ServiceSlot<Clock>::start();
-    for (const Service& each : kServices) each.start();
+    for (const Service& each : kServices)
+        if (each.start) each.start();
 }
 
 Engine::~Engine() {

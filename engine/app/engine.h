@@ -2,8 +2,9 @@
 // they need each other, stopped in reverse, and put back to their freshly
 // started state in one call between tests.
 //
-// Start order; each service may use those before it, at its start and at its
-// stop:
+// Start order (the HTTP client starts at its first use, in its place: it
+// loads the network library); each service may use those before it, at its
+// start and at its stop:
 //   Clock, MainThreadQueue, AutoreleasePool, Device, FileUtils, SettingsStore,
 //   HttpClient, AudioPlayer, TextureCache, FontLibrary, Overlay, TextInput,
 //   Director

@@ -57,14 +57,12 @@ public:
     }
 
     // Destroyed and made again at the same address: freshly started, with
-    // nothing of its past kept, and every reference to it still good.
+    // nothing of its past kept, and every reference to it still good. One not
+    // running stays so: its first use starts it fresh.
     static void restart() {
         std::lock_guard lock(mutex_);
         Service* service = current_.load(std::memory_order_relaxed);
-        if (!service) {
-            current_.store(new Service(), std::memory_order_release);
-            return;
-        }
+        if (!service) return;
         service->~Service();
         ::new (static_cast<void*>(service)) Service();
     }

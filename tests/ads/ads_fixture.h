@@ -1,4 +1,4 @@
-// A fresh ad manager for each test: the settings store on a folder of its own,
+// A fresh ad manager for each test: the engine reset, the settings store on a folder of its own,
 // virtual time, the recording Java double emptied, the plugin kit's stand-ins
 // and the overlay cleared, the stand-ins' fill back to "always", and the
 // manager built again for the device language the test names.

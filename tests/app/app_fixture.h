@@ -1,4 +1,4 @@
-// A fresh game state per test: the settings store on its own folder, the
+// A fresh game state per test: the engine reset, the settings store on its own folder, the
 // clock on virtual time, an English device, the source tree's localisation
 // files and the built artworks, URL opening switched to a harmless command, and the director at a
 // 640 x 960 frame with no scene. The game context is made once per process

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/base/clock.h"
@@ -119,6 +120,8 @@ struct ResetCase {
     std::function<void(const std::filesystem::path& folder)> change;
     std::function<std::string()> observe;
 };
+
+void PrintTo(const ResetCase& which, std::ostream* out) { *out << which.service; }
 
 class EngineReset : public ::testing::TestWithParam<ResetCase> {
 protected:

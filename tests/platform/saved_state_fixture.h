@@ -1,4 +1,4 @@
-// A fresh saved state for each test: the settings store on a file of its own
+// A fresh saved state for each test: the engine reset, the settings store on a file of its own
 // temporary folder, the clock on virtual time, the localisation files of the
 // source tree, the recording Java double emptied and the notification manager
 // made again (it reads its switch when made).
