@@ -43,6 +43,17 @@ constexpr Service service<FontLibrary>() {
             [] { FontLibrary::instance().forgetRegistrations(); }};
 }
 
+// Other threads post to the queue at any time (the Java side): it stays, its tasks go.
+template <>
+constexpr Service service<MainThreadQueue>() {
+    return {[] { ServiceSlot<MainThreadQueue>::start(); }, [] { ServiceSlot<MainThreadQueue>::stop(); },
+            [] {
+                MainThreadQueue& queue = MainThreadQueue::instance();
+                queue.clear();
+                queue.markMainThread();
+            }};
+}
+
 // The HTTP client loads the network library when made: a tool that sends nothing does not pay for it.
 template <>
 constexpr Service service<HttpClient>() {

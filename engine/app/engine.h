@@ -25,6 +25,8 @@
 //   makes each service again at its own address rather than a new one.
 // - The clock is started with the others but never stopped: the Java side's
 //   threads read and wait on it until the process ends, after the engine.
+// - The main-thread queue stays at a reset too, only emptied: other threads
+//   (the Java side's) post to it at any time.
 // - The fonts already open stay open at a reset (labels kept by the game's
 //   own objects point at them); everything registered (names, the default
 //   font, fallback faces, the preferred family) is forgotten.

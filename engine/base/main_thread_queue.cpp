@@ -23,6 +23,13 @@ size_t MainThreadQueue::pending() const {
     return tasks_.size();
 }
 
+// The tasks go after the lock is let go: what they hold may post as it goes.
+void MainThreadQueue::clear() {
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    dropped.swap(tasks_);
+}
+
 void MainThreadQueue::runOnMainThread(std::function<void()> task) {
     if (isMainThread())
         task();

@@ -20,6 +20,8 @@ public:
     // Runs every task posted so far, in order; tasks posted while draining wait for the next call.
     void drain();
     size_t pending() const;
+    // Drops every task not yet run.
+    void clear();
 
     // The thread that calls markMainThread() (the one that starts the engine) is the main thread.
     void markMainThread() { mainThread_ = std::this_thread::get_id(); }
