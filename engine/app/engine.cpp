@@ -62,7 +62,7 @@ constexpr Service service<HttpClient>() {
 
 // Those after the clock, in their start order.
 constexpr Service kServices[] = {
-    service<MainThreadQueue>(), service<AutoreleasePool>(), service<Device>(),   service<FileUtils>(),
+    service<MainThreadQueue>(), service<AutoreleasePool>(), service<Device>(),      service<FileUtils>(),
     service<SettingsStore>(),   service<HttpClient>(),      service<AudioPlayer>(), service<TextureCache>(),
     service<FontLibrary>(),     service<Overlay>(),         service<TextInput>(),   service<Director>(),
 };

@@ -194,7 +194,9 @@ const ResetCase kResetCases[] = {
          return store.path() + " " + std::to_string(store.has("count")) + " " + std::to_string(store.holdsLock());
      }},
     {"HttpClient",
-     [](auto&) { HttpClient::instance().setLimits({std::chrono::milliseconds(5), std::chrono::milliseconds(6), 7}); },
+     [](auto&) {
+         HttpClient::instance().setLimits({std::chrono::milliseconds(5), std::chrono::milliseconds(6), 7});
+     },
      [] {
          const HttpClient::Limits limits = HttpClient::instance().limits();
          return std::to_string(limits.connectTimeout.count()) + " " + std::to_string(limits.totalTimeout.count()) +
