@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/base/clock.h"
 #include "engine/base/main_thread_queue.h"
@@ -112,6 +113,22 @@ TEST(EngineStart, AServiceStartedBeforeTheEngineIsKeptWithWhatWasSetOnIt) {
 TEST(EngineStart, ASecondEngineWhileOneRunsStopsTheProgram) {
     Engine engine;
     EXPECT_DEATH(Engine(), "a second engine");
+}
+
+std::vector<const void*> serviceAddresses() {
+    return {&Clock::instance(),       &MainThreadQueue::instance(), &AutoreleasePool::instance(),
+            &Device::instance(),      &FileUtils::instance(),       &SettingsStore::instance(),
+            &HttpClient::instance(),  &AudioPlayer::instance(),     &TextureCache::instance(),
+            &FontLibrary::instance(), &Overlay::instance(),         &TextInput::instance(),
+            &Director::instance()};
+}
+
+// The game's objects hold references to services across a reset (the data manager its settings store).
+TEST(EngineResetPlace, EveryServiceStaysAtItsAddress) {
+    Engine engine;
+    const std::vector<const void*> before = serviceAddresses();
+    engine.resetForTest();
+    EXPECT_EQ(serviceAddresses(), before);
 }
 
 // One service's state: changed, it reads otherwise; reset, it reads as fresh again.
