@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/clock.h"
@@ -90,12 +91,14 @@ TEST(EngineStop, TheScenesAndTheOverlayLeaveWhileWhatTheyUseIsStillThere) {
         autoreleased(new Witness(waiting));
         ASSERT_NE(TextureCache::instance().addImage(kPicture), nullptr);
     }
-    for (const Seen* seen : {&inScene, &inOverlay, &waiting}) {
-        EXPECT_TRUE(seen->director);
-        EXPECT_TRUE(seen->overlay);
-        EXPECT_TRUE(seen->pictures);
-        EXPECT_TRUE(seen->fonts);
-        EXPECT_TRUE(seen->pool);
+    const std::pair<const char*, const Seen*> witnesses[] = {
+        {"in the scene", &inScene}, {"in the overlay", &inOverlay}, {"in the release pool", &waiting}};
+    for (const auto& [where, seen] : witnesses) {
+        EXPECT_TRUE(seen->director) << where;
+        EXPECT_TRUE(seen->overlay) << where;
+        EXPECT_TRUE(seen->pictures) << where;
+        EXPECT_TRUE(seen->fonts) << where;
+        EXPECT_TRUE(seen->pool) << where;
     }
     EXPECT_EQ(servicesRunning(), "") << "reached after their stop";
     EXPECT_TRUE(ServiceSlot<Clock>::running()) << "the Java side's threads read the clock until the process ends";
