@@ -88,9 +88,6 @@ Engine::~Engine() {
 Engine* Engine::current() { return running; }
 
 void Engine::resetForTest() {
-    // The game's own objects outlive the reset and wait for these answers (an ad network's load): they are
-    // delivered as the next frame would, while the scene that asked is still up.
-    MainThreadQueue::instance().drain();
     for (auto each = std::rbegin(kServices); each != std::rend(kServices); ++each) each->restart();
     // What the clock's constructor does; the clock itself stays (see engine.h).
     Clock::instance().useRealTime(1.0);

@@ -60,14 +60,14 @@ public:
 
     // Every service back to its freshly started state, in the stop order: what
     // the director's scene holds is released before the services it holds it
-    // from. The main-thread tasks already posted run first (the game's own
-    // objects, which outlive the reset, wait for their answers); then the
-    // clock runs on real time again; what those tasks posted and the HTTP
-    // requests still in flight are dropped; the settings store is closed (its lock
-    // released, its last saves synced); search paths, the data folder,
-    // language, open command, app schemes, audio, cached pictures, registered
-    // fonts, the overlay, the text focus and the director's scenes, frame and
-    // design resolution are back to their defaults.
+    // from. The clock runs on real time again; the main-thread tasks not yet
+    // run and the HTTP requests still in flight are dropped (a task left by
+    // the test before may hold what that test destroyed); the settings store
+    // is closed (its lock released, its last saves synced); search paths, the
+    // data folder, language, open command, app schemes, audio, cached
+    // pictures, registered fonts, the overlay, the text focus and the
+    // director's scenes, frame and design resolution are back to their
+    // defaults.
     void resetForTest();
 };
 
