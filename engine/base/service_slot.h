@@ -9,8 +9,9 @@
 // A slot that nobody started starts itself on first use, and then lasts to
 // the end of the process, as the service always did. That keeps each layer
 // testable on its own (an engine_base test gets a clock without building a
-// director) and lets an early call (the game's identity names the data folder
-// before the engine exists) land in the service the engine then adopts.
+// director) and lets a call made before the engine exists (a test program's
+// first, before its first fixture makes the engine) land in the service the
+// engine then adopts.
 //
 // A restart keeps the service's address: game objects hold references to the
 // services (the data manager its settings store), and those must stay good
