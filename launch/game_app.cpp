@@ -41,6 +41,12 @@ eng::ResolutionPolicy GameApp::policyForFrame(eng::Size frame) {
                                                      : eng::ResolutionPolicy::FixedWidth;
 }
 
+void GameApp::addSearchPaths() {
+    auto& files = eng::FileUtils::instance();
+    files.addSearchPath("content");
+    files.addSearchPath("artworks");
+}
+
 // The engine's renderers always draw 8-bit RGBA and need no depth or stencil
 // buffer, so kContextAttributes has nothing to be passed to.
 void GameApp::initContextAttributes() {}
@@ -50,8 +56,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // data files (the localisation files among them) are copied to. The
     // engine has already made the view at the --frame size.
     loadConfiguration();
-    auto& files = eng::FileUtils::instance();
-    files.addSearchPath("content");
+    addSearchPaths();
 
     auto& director = eng::Director::instance();
     const eng::ResolutionPolicy policy = policyForFrame(director.getFrameSize());
@@ -69,7 +74,6 @@ bool GameApp::applicationDidFinishLaunching() {
     // launch and on the same core): it is built once the splash is on screen.
     Game::setScreenMetrics(director.getVisibleOrigin(), director.getVisibleSize(), director.getFrameSize());
     director.setAnimationInterval(1.0 / 60);
-    files.addSearchPath("artworks");
     director.runWithScene(SplashScene::scene());
     // A task run after the draw would still come before the frame is shown:
     // the next frame runs it.

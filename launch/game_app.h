@@ -22,6 +22,10 @@ public:
 
     // Fixed height when h / w < 1.5 (a tablet), else fixed width.
     static eng::ResolutionPolicy policyForFrame(eng::Size frame);
+    // The folders the game's files are found in: its content, then its
+    // pictures. Launch adds them; so may what runs before it. Adding them
+    // again changes nothing.
+    static void addSearchPaths();
 
     void initContextAttributes() override;
     bool applicationDidFinishLaunching() override;

@@ -12,20 +12,17 @@
 
 #include "app/identity.h"
 #include "conversation/content_library.h"
+#include "desktop/desktop_game_app.h"
 #include "engine/app/application.h"
 #include "engine/app/engine.h"
 #include "engine/base/log.h"
-#include "engine/driver/script_driver.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/scene/director.h"
 #include "engine/scene/texture.h"
-#include "engine/services/device.h"
-#include "engine/services/file_utils.h"
 #include "engine/services/http_client.h"
 #include "engine/widgets/font_library.h"
 #include "launch/splash_scene.h"
-#include "platform/jni_desktop.h"
-#include "plugins/review_desktop_controls.h"
 #include "screens/home/sibling_app.h"
-#include "storage/readable_value.h"
 #include "tools/map_tool.h"
 #include "tools/play_tool.h"
 #include "tools/promo_server.h"
@@ -38,8 +35,6 @@
 #include "ui/fonts.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -71,57 +66,25 @@ constexpr const char* kUsage =
 // The size of the first texts drawn (the ad views' captions).
 constexpr float kFirstTextSize = 24;
 
-// The maker's sibling app, which the other tab's banner opens when it is
-// installed: on the desktop only the app schemes registered here are opened.
-// Its stand-in is installed (scripts/sibling-app) into the game's own data
-// folder, which the Java side reads for isAppInstalled; the opener is pointed
-// at the same folder, so that xdg-open finds the app there too.
-void registerSiblingApps(const std::string& dataDir) {
-    eng::Device& device = eng::Device::instance();
-    device.registerAppScheme(kSiblingAppScheme);
-    std::error_code error;
-    std::string own = std::filesystem::absolute(dataDir, error).string();
-    const char* dirs = std::getenv("XDG_DATA_DIRS");
-    device.setOpenCommand(
-        {"env", "XDG_DATA_DIRS=" + own + ":" + (dirs && *dirs ? dirs : "/usr/local/share:/usr/share"), "xdg-open"});
+// While the Java side's VM starts: the content check, which stops a broken
+// build at start rather than mid-conversation (each problem is logged with its
+// file and field), and the splash picture, so that the game's first Java call
+// need not wait for it. The splash shows no text and asks nothing of the
+// network: the text face and the HTTP library (a third of the launch) come
+// once it is on screen, before the launch behind it.
+bool prepareGameWhileJavaStarts() {
+    GameApp::addSearchPaths();
+    if (!loadGameContent().empty()) return false;
+    eng::TextureCache::instance().addImage(SplashScene::kPicture);
+    eng::Director::instance().runAfterNextDraw([] {
+        eng::MainThreadQueue::instance().post([] {
+            eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
+            eng::HttpClient::instance();
+        });
+    });
+    installDesktopNotices();
+    return true;
 }
-
-// The desktop's platform set-up around the game's own launch: the Java side
-// that the phone would have, and the content check that stops a broken build
-// at start rather than mid-conversation.
-class DesktopGameApp : public GameApp {
-public:
-    bool applicationDidFinishLaunching() override {
-        const eng::Application* app = eng::Application::getInstance();
-        jni::DesktopJavaSettings java;
-        java.writableDir = eng::FileUtils::instance().writablePath();
-        java.packageVersion = HEARTLINE_VERSION;
-        if (app->options().frame) {
-            java.frameWidth = static_cast<int>(app->options().frame->width);
-            java.frameHeight = static_cast<int>(app->options().frame->height);
-        }
-        java.timeScale = app->options().timeScale;
-        java.openExternally = !app->isHeadless();
-        registerSiblingApps(java.writableDir);
-        // The VM starts beside the first frames; the Java calls made before it is up wait for it.
-        jni::startDesktopJavaSideInBackground(java);
-
-        // Each problem is logged with its file and field.
-        eng::FileUtils::instance().addSearchPath("content");
-        if (!loadGameContent().empty()) return false;
-        // The splash picture is decoded, the text face opened and the HTTP
-        // library loaded while the VM starts, not after the game's first Java
-        // call has waited for it.
-        eng::FileUtils::instance().addSearchPath("artworks");
-        eng::TextureCache::instance().addImage(SplashScene::kPicture);
-        eng::FontLibrary::instance().font(fonts::kRegular, kFirstTextSize);
-        eng::HttpClient::instance();
-        plugin::installReviewDesktopControls();
-        installDesktopNotices();
-        eng::ScriptDriver::setSavedValueReader(storage::readableSavedValue);
-        return GameApp::applicationDidFinishLaunching();
-    }
-};
 
 }  // namespace
 
@@ -142,6 +105,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     eng::log::debug("main: application init");
-    DesktopGameApp app;
+    GameApp game;
+    DesktopGameApp app(game, {HEARTLINE_VERSION, {kSiblingAppScheme}, prepareGameWhileJavaStarts});
     return eng::Application::main(app, argc, argv);
 }

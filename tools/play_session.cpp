@@ -17,7 +17,7 @@
 #include "engine/services/settings_store.h"
 #include "storage/settings_file.h"
 #include "tools/content_check.h"
-#include "ui/first_start.h"
+#include "conversation/first_start.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/desktop_notices.h"
 
 #include "engine/services/device.h"
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 #include "platform/localized_string.h"
 #include "ui/toast.h"
 

@@ -46,10 +46,35 @@ namespace eng {
 
 namespace {
 
+// Where the window goes depends on what the window manager draws around it,
+// which it tells only once it has framed the shown window. The window opens
+// at once where it goes with borders guessed, so that the first frames need
+// not wait; once the borders are told (or the window manager had its time),
+// the window is sized and then moved to its place with them.
+class WindowPlacing {
+public:
+    static constexpr WindowBorders kGuess{32, 4, 4, 4};
+    WindowPlacing(SDL_Window* window, WindowRect natural, int frameW, int frameH)
+        : window_(window), natural_(natural), frameW_(frameW), frameH_(frameH), step_(SDL_GetTicks()) {}
+    // The place to open at, before the window exists.
+    static WindowRect opening(WindowRect natural);
+    // Called each time events are read: takes the next step when it is due.
+    void advance();
+
+private:
+    SDL_Window* window_;
+    WindowRect natural_;
+    int frameW_, frameH_;
+    enum class Stage { Borders, Size, Done } stage_ = Stage::Borders;
+    Uint32 step_;  // when the last step was taken
+    WindowBorders borders_;
+    WindowRect place_;
+};
+
 class WindowBackend : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame, NavigationBar bar)
-        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame), bar_(bar) {
+    WindowBackend(SDL_Window* window, SDL_Renderer* sdl, Size frame, NavigationBar bar, WindowPlacing placing)
+        : window_(window), renderer_(std::make_unique<Renderer>(sdl)), frame_(frame), bar_(bar), placing_(placing) {
         TextInput::instance().setPlatformSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
         SDL_StopTextInput();
     }
@@ -75,6 +100,7 @@ public:
     void waitForEvents(std::chrono::steady_clock::time_point until) override {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+        placing_.advance();
     }
 
 private:
@@ -93,6 +119,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
     NavigationBar bar_;
+    WindowPlacing placing_;
     bool pressed_ = false;
     SDL_Point pointer_{0, 0};  // the last mouse position, in frame pixels
 };
@@ -203,6 +230,7 @@ void WindowBackend::rememberPlace() const {
 }
 
 void WindowBackend::pollEvents(const BackendEvents& events) {
+    placing_.advance();
     EventDispatcher& dispatcher = *Director::instance().getEventDispatcher();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -326,36 +354,53 @@ std::optional<WindowRect> savedPlace() {
     return text ? parseWindowPlace(*text) : std::nullopt;
 }
 
-// Lets the window manager answer what was asked of it.
-void settle() {
-    constexpr Uint32 kAnswerMs = 100;
-    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kAnswerMs; SDL_Delay(10)) SDL_PumpEvents();
-}
-
-// What the window manager draws around the window. It tells once it has
-// framed the shown window, a moment later; no window manager, no borders.
-WindowBorders windowBorders(SDL_Window* window) {
-    constexpr Uint32 kPatienceMs = 250;
-    WindowBorders b;
-    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kPatienceMs; SDL_Delay(10)) {
-        SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) == 0 && b.top + b.bottom > 0)
-            return b;
-    }
-    return {};
-}
-
-// Where the window opens: the place it was left in when that is on a screen
-// now, else the fit on the screen it opened on.
+// Where the window goes: the place it was left in when that is on a screen
+// now, else the fit on the screen it is on (the first one before it exists).
 WindowRect chooseWindowPlace(SDL_Window* window, WindowRect natural, WindowBorders b) {
     std::vector<WindowRect> areas = usableAreas();
     if (std::optional<WindowRect> saved = savedPlace())
         if (std::optional<WindowRect> kept = restoreWindow(*saved, areas, b)) return *kept;
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
     SDL_Rect usable{0, 0, natural.w, natural.h};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
         log::info("Window backend: no usable area: %s", SDL_GetError());
     return fitWindow(natural, {usable.x, usable.y, usable.w, usable.h}, b);
+}
+
+WindowRect WindowPlacing::opening(WindowRect natural) { return chooseWindowPlace(nullptr, natural, kGuess); }
+
+void WindowPlacing::advance() {
+    // The window manager tells the borders a moment after the window shows
+    // (none without a window manager); it takes each change in turn: a move
+    // sent before it has taken the new size is lost to its placing of the
+    // resized window.
+    constexpr Uint32 kPatienceMs = 250, kAnswerMs = 100;
+    const Uint32 now = SDL_GetTicks();
+    if (stage_ == Stage::Borders) {
+        WindowBorders b;
+        const bool told =
+            SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0 && b.top + b.bottom > 0;
+        if (!told && now - step_ < kPatienceMs) return;
+        borders_ = told ? b : WindowBorders{};
+        place_ = chooseWindowPlace(window_, natural_, borders_);
+        step_ = now;
+        stage_ = Stage::Size;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != place_.w || h != place_.h) {
+            SDL_SetWindowSize(window_, place_.w, place_.h);
+            return;
+        }
+        step_ -= kAnswerMs;  // nothing to wait for
+    }
+    if (stage_ != Stage::Size || now - step_ < kAnswerMs) return;
+    stage_ = Stage::Done;
+    // A move names the frame's outer corner, as the window manager reads it
+    // (the position SDL reports once the window manager has placed the
+    // window is the drawing area's): the drawing area is the borders in.
+    SDL_SetWindowPosition(window_, place_.x - borders_.left, place_.y - borders_.top);
+    log::info("Window backend: a %dx%d frame in a %dx%d window at %d,%d", frameW_, frameH_, place_.w, place_.h,
+              place_.x, place_.y);
 }
 
 }  // namespace
@@ -368,32 +413,15 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
     int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
     NavigationBar bar(w, h);
     const WindowRect natural{0, 0, w, bar.bottom()};
-    // Opened hidden at a first guess and shown, so that the window manager
-    // tells its borders; then sized and placed with them.
-    SDL_Rect usable{0, 0, w, bar.bottom()};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    constexpr WindowBorders kGuess{32, 4, 4, 4};
-    WindowRect first = fitWindow(natural, {usable.x, usable.y, usable.w, usable.h}, kGuess);
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    const WindowRect first = WindowPlacing::opening(natural);
+    const WindowBorders guess = WindowPlacing::kGuess;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), first.x - guess.left, first.y - guess.top, first.w, first.h,
+                                          SDL_WINDOW_RESIZABLE);
     if (!window) {
         log::error("Window backend: cannot open a %dx%d window: %s", first.w, first.h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_ShowWindow(window);
-    const WindowBorders borders = windowBorders(window);
-    WindowRect place = chooseWindowPlace(window, natural, borders);
-    // The window manager takes each change in turn: a move sent before it
-    // has taken the new size is lost to its placing of the resized window.
-    SDL_SetWindowSize(window, place.w, place.h);
-    settle();
-    // A move names the frame's outer corner, as the window manager reads it
-    // (the position SDL reports once the window manager has placed the
-    // window is the drawing area's): the drawing area is the borders in.
-    SDL_SetWindowPosition(window, place.x - borders.left, place.y - borders.top);
-    settle();
-    log::info("Window backend: a %dx%d frame in a %dx%d window at %d,%d", w, h, place.w, place.h, place.x, place.y);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* sdl = createCheapestRenderer(window);
     if (!sdl) {
@@ -407,7 +435,8 @@ std::unique_ptr<Backend> createWindowBackend(Size frame, const std::string& titl
     // them to fit and letterboxes the rest.
     SDL_RenderSetLogicalSize(sdl, w, bar.bottom());
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
-    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height}, bar);
+    return std::make_unique<WindowBackend>(window, sdl, Size{frame.width, frame.height}, bar,
+                                           WindowPlacing(window, natural, w, h));
 }
 
 }  // namespace eng

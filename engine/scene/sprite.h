@@ -7,6 +7,12 @@
 //
 // A missing picture gives an empty sprite (nothing drawn, zero size) and one
 // log line naming the file.
+//
+// Drawn by a software renderer wholly on screen and smaller than itself, a
+// picture from a file that is larger than the screen is swapped for its
+// stretch to the size drawn (getTexture() gives that; the content size stays),
+// and the cache lets the full-size pixels go. The frames are the same: the
+// renderer draws such a copy from that very stretch.
 #pragma once
 
 #include "engine/scene/node.h"
@@ -44,6 +50,9 @@ protected:
     Sprite();
 
 private:
+    // Swaps the picture for its stretch to the size it is drawn at, or back.
+    void fitPictureToDrawnSize(const Renderer& renderer, const Affine& world, const Rect& dest);
+
     RefPtr<Texture> texture_;
     Rect rect_;
     std::string picture_;

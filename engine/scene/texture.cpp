@@ -58,6 +58,17 @@ SDL_Surface* toArgbInPlace(SDL_Surface* decoded, SDL_Surface** owner) {
     return view;
 }
 
+// The source rectangle of a picture stretched to width x height as SDL's
+// software renderer stretches a scaled copy; null when out of memory.
+SDL_Surface* stretchLinear(SDL_Surface* picture, SDL_Rect source, int width, int height) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, picture->format->format);
+    if (out && SDL_SoftStretchLinear(picture, &source, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    return out;
+}
+
 uint64_t nextSerial() {
     static uint64_t serial = 0;
     return ++serial;
@@ -131,6 +142,15 @@ Texture* Texture::createFromSurface(SDL_Surface* surface) {
     return argb ? autoreleased(new Texture(argb)) : nullptr;
 }
 
+Texture* Texture::createShrunk(const Texture& picture, int width, int height) {
+    if (!picture.surface_ || width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* shrunk = stretchLinear(picture.surface_, {0, 0, picture.width_, picture.height_}, width, height);
+    if (!shrunk) return nullptr;
+    auto* texture = new Texture(shrunk);
+    texture->shrunkFrom_ = picture.path_;
+    return autoreleased(texture);
+}
+
 SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
     if (gpu_ && gpuOwner_ == renderer.id()) return gpu_;
     dropRendererCopy();
@@ -158,12 +178,7 @@ SDL_Surface* Texture::stretched(const SDL_Rect& source, int width, int height) {
         pixels > std::max(kSmallPixels, static_cast<int64_t>(source.w) * source.h))
         return nullptr;
     SDL_FreeSurface(stretched_);
-    stretched_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface_->format->format);
-    SDL_Rect area = source;
-    if (stretched_ && SDL_SoftStretchLinear(surface_, &area, stretched_, nullptr) != 0) {
-        SDL_FreeSurface(stretched_);
-        stretched_ = nullptr;
-    }
+    stretched_ = stretchLinear(surface_, source, width, height);
     if (stretched_) std::copy(from, from + 4, stretchedFrom_);
     return stretched_;
 }
@@ -257,6 +272,22 @@ Texture* TextureCache::addImage(const std::string& file) {
     textures_.emplace(path, Entry{RefPtr<Texture>(texture), ++asks_});
     loadedSinceTrim_ = true;
     return texture;
+}
+
+Texture* TextureCache::addShrunkImage(Texture& picture, int width, int height) {
+    if (picture.getPath().empty()) return nullptr;
+    // No file path holds a line break: the key names no picture.
+    const std::string key = picture.getPath() + "\n" + std::to_string(width) + "x" + std::to_string(height);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastAsked = ++asks_;
+        return it->second.texture.get();
+    }
+    Texture* shrunk = Texture::createShrunk(picture, width, height);
+    if (!shrunk) return nullptr;
+    textures_.emplace(key, Entry{RefPtr<Texture>(shrunk), ++asks_});
+    // The picture itself may now be one nobody draws.
+    loadedSinceTrim_ = true;
+    return shrunk;
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -39,12 +39,18 @@ public:
     static Texture* createFromData(const void* bytes, size_t size);
     // Copies the surface's pixels; the caller keeps its surface.
     static Texture* createFromSurface(SDL_Surface* surface);
+    // The whole picture stretched to width x height, pixel for pixel what
+    // stretched() gives for it, as a texture of its own that names the
+    // picture's file (shrunkFrom); null when the picture has no pixels.
+    static Texture* createShrunk(const Texture& picture, int width, int height);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     const std::string& getPath() const { return path_; }
+    // The file of the picture a shrunk texture was made from; empty for others.
+    const std::string& shrunkFrom() const { return shrunkFrom_; }
     // The pixels; null only when memory ran out as a renderer went away.
     SDL_Surface* surface() const { return surface_; }
     // Told apart from every other texture made in this process, even one at the same address.
@@ -83,6 +89,7 @@ private:
     bool opaque_ = false;
     std::optional<Color4B> oneColor_;
     std::string path_;
+    std::string shrunkFrom_;
     SDL_Surface* stretched_ = nullptr;
     int stretchedFrom_[4] = {};  // the source rectangle it was stretched from
 };
@@ -94,6 +101,9 @@ public:
     // the file and gives null when it is missing or unreadable. A name found
     // once is not looked for again until the search paths change.
     Texture* addImage(const std::string& file);
+    // The picture (one loaded from a file) shrunk to width x height
+    // (Texture::createShrunk), shared and let go like the pictures themselves.
+    Texture* addShrunkImage(Texture& picture, int width, int height);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
     // Once pictures were loaded since the last call (or when asked to), drops

@@ -14,7 +14,7 @@ namespace {
 
 std::string lockPath(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder.push_back('/');
-    return folder + std::string(FolderLock::kFileName);
+    return folder + FolderLock::fileName();
 }
 
 std::string readHolder(int fd) {

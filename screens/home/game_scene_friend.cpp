@@ -17,6 +17,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "ui/fonts.h"
+#include "ui/hub_bands.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/vertical_list.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr float kListBottom = 185;
 constexpr float kFriendRowPitch = 90;
 constexpr float kIconScale = 0.6f;
 constexpr const char* kRowOff = "home/home_friend_off.png";
@@ -108,10 +108,11 @@ void GameScene::setupFriendNode(bool rebuild) {
     nodes::label(friendNode, count, 25, nodes::kGray, {0, 0.5f}, {30, line1->getPositionY() - 30}, zorder::kListText);
     eng::Sprite* line2 = line(friendNode, line1->getPosition() - eng::Vec2(0, 50), zorder::kTabContent);
 
-    const float viewHeight = line2->getPositionY() - 2.5f - kListBottom;
+    const float viewHeight = line2->getPositionY() - 2.5f - hub_bands::kFooter;
     const float rows = kFriendRowPitch * game->contCount;
     const float innerHeight = rows < viewHeight ? viewHeight : rows;
-    friendScroll = verticalList(friendNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
+    friendScroll =
+        verticalList(friendNode, {W, viewHeight}, innerHeight, {C.x, hub_bands::kFooter}, zorder::kTabContent);
     friendScroll->setKeyRowHeight(kFriendRowPitch);
 
     eng::Node* list = friendScroll->getInnerContainer();

@@ -7,12 +7,11 @@
 #include "engine/widgets/scroll_view.h"
 #include "screens/home/game_scene.h"
 #include "screens/home/talk_list_rules.h"
+#include "ui/hub_bands.h"
 
 namespace {
 
 constexpr float kPitch = talk_list::kRowPitch;
-constexpr float kListBottom = 185;
-constexpr float kHeaderHeight = 85;
 
 // The slots of the first, second and third ad row for the player's gender.
 const int* listAdSlots(const std::string& gender) {
@@ -46,7 +45,7 @@ void GameScene::moveNativeAds() {
     const int v = static_cast<int>(visibleHeight);
     // Rows that fit on the screen beside the first: fewer than five means the
     // second and third ad rows start below the list's visible part.
-    const float fit = (Game::SCREEN_SIZE.y - kListBottom - kHeaderHeight) / kPitch - 1;
+    const float fit = (Game::SCREEN_SIZE.y - hub_bands::kFooter - hub_bands::kHeader) / kPitch - 1;
     const float cut = static_cast<float>(v % static_cast<int>(kPitch));
     auto place = [&](int slot, bool shown, float offset) {
         if (!shown) return ads->hideWebViewAds(slot);

@@ -17,6 +17,7 @@
 #include "screens/home/hub_texts.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
+#include "ui/hub_bands.h"
 #include "ui/nodes.h"
 #include "ui/screenshot_share.h"
 #include "ui/smart_button.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr float kListBottom = 185;
-constexpr float kTitleBand = 85;
 constexpr int kShareDescriptions = 7;
 constexpr const char* kPushOn = "other/btn_push_on.png";
 constexpr const char* kPushOff = "other/btn_push_off.png";
@@ -65,7 +64,7 @@ void GameScene::setupOtherNode() {
     auto on = [this](void (GameScene::*handler)(eng::Ref*)) {
         return [this, handler](eng::Ref* sender) { (this->*handler)(sender); };
     };
-    SmartButton* share = tile(otherNode, "other/btn_other_twitter.jpg", {C.x - w, H - kTitleBand - S - h / 2},
+    SmartButton* share = tile(otherNode, "other/btn_other_twitter.jpg", {C.x - w, H - hub_bands::kHeader - S - h / 2},
                               on(&GameScene::tweetBtnCallback));
     SmartButton* review = tile(otherNode, "other/btn_other_review.jpg", share->getPosition() + eng::Vec2(2 * w, 0),
                                on(&GameScene::reviewBtnCallback));
@@ -90,7 +89,8 @@ void GameScene::setupOtherNode() {
     const float viewHeight = separator->getPositionY() - separatorSize.height * k / 2 - 190;
     const float content = frameSize.height * frameScale + bannerSize.height + 50;
     const float innerHeight = content < viewHeight ? viewHeight : content;
-    auto* list = verticalList(otherNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kHeaderFooter);
+    auto* list =
+        verticalList(otherNode, {W, viewHeight}, innerHeight, {C.x, hub_bands::kFooter}, zorder::kHeaderFooter);
 
     eng::Node* inner = list->getInnerContainer();
     eng::Sprite* frame = nodes::sprite(inner, "other/frame_push.png",

@@ -18,6 +18,7 @@
 #include "screens/home/hub_texts.h"
 #include "screens/home/talk_list_rules.h"
 #include "screens/talk/talk_layer.h"
+#include "ui/hub_bands.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/vertical_list.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kListBottom = 185;
 constexpr float kChatSlideSeconds = 0.15f;
 // How long a reminder's partner who has not appeared yet is waited for.
 constexpr float kPendingChatSeconds = 3;
@@ -122,9 +122,9 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
         rowBadgeCount[k] = nullptr;
     }
     const int count = game->contCount;
-    const float viewHeight = headerBottom - kListBottom;
+    const float viewHeight = headerBottom - hub_bands::kFooter;
     const float innerHeight = talk_list::innerHeight(count, videoOffered, viewHeight);
-    talkScroll = verticalList(talkNode, {W, viewHeight}, innerHeight, {C.x, kListBottom}, zorder::kTabContent);
+    talkScroll = verticalList(talkNode, {W, viewHeight}, innerHeight, {C.x, hub_bands::kFooter}, zorder::kTabContent);
     talkScroll->setKeyRowHeight(talk_list::kRowPitch);
     const RowFrame frame{talkScroll, innerHeight, nodes::pictureSize(kRowOff).height, W};
     const float top = viewHeight - innerHeight;

@@ -13,7 +13,7 @@
 #include "screens/home/game_scene.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
-#include "ui/first_start.h"
+#include "conversation/first_start.h"
 #include "ui/fonts.h"
 #include "ui/key_presses.h"
 #include "ui/nodes.h"

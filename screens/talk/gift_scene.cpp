@@ -23,6 +23,7 @@
 #include "storage/saved_keys.h"
 #include "ui/click_blocker.h"
 #include "ui/fonts.h"
+#include "ui/hub_bands.h"
 #include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/screenshot_share.h"
@@ -51,8 +52,8 @@ constexpr const char* kIndicatorOn = "present/illust/indicator_on.png";
 constexpr const char* kIndicatorOff = "present/illust/indicator_off.png";
 constexpr const char* kHappyEnd = "-HAPPY END-";
 constexpr const char* kNameMark = "{name}";
-const eng::Vec2 kHiddenHeader{0, 85};
-const eng::Vec2 kHiddenFooter{0, -185};
+const eng::Vec2 kHiddenHeader{0, hub_bands::kHeader};
+const eng::Vec2 kHiddenFooter{0, -hub_bands::kFooter};
 
 std::string picturePath(const char* pattern, const char* letter, int number) {
     char name[96];

@@ -23,6 +23,7 @@
 #include "screens/talk/talk_layer.h"
 #include "screens/talk/talk_parts.h"
 #include "ui/fonts.h"
+#include "ui/hub_bands.h"
 #include "ui/key_presses.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
@@ -32,10 +33,10 @@ namespace {
 
 constexpr float kPanelOpenViewY = 440;
 constexpr float kPanelOpenViewCut = 590;
-constexpr float kPanelClosedViewY = 185;
+constexpr float kPanelClosedViewY = hub_bands::kFooter;
 constexpr float kAfterReplyViewY = 235;
 // Header, gauge half and footer band the closed view leaves free.
-constexpr float kClosedViewCut = 85 + 58 + 185;
+constexpr float kClosedViewCut = hub_bands::kHeader + 58 + hub_bands::kFooter;
 // On the first question the panel would cover the only message: move it up into view.
 constexpr float kFirstQuestionLift = 262;
 constexpr float kChoiceGaps[3] = {0, 8, 14};

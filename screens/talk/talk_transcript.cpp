@@ -19,6 +19,7 @@
 #include "screens/talk/talk_layer.h"
 #include "screens/talk/talk_parts.h"
 #include "ui/fonts.h"
+#include "ui/hub_bands.h"
 #include "ui/nodes.h"
 #include "ui/smart_button.h"
 #include "ui/vertical_list.h"
@@ -38,7 +39,6 @@ constexpr float kVideoOfferHeight = 200;
 constexpr float kDateLineHeight = 60;
 constexpr float kDateLineAbove = 94;
 const eng::Color4B kDateLineColour{255, 255, 255, 230};
-constexpr float kViewBottom = 185;
 constexpr float kBubbleFontSize = 27;
 constexpr float kSmallFontSize = 18;
 constexpr float kEffectFrameSeconds = 0.35f;
@@ -103,7 +103,7 @@ private:
     void sizeView() {
         const float statusBar = CommonFunction::getInstance()->getStatusBar();
         const float gaugeH = s_.heartFrame ? s_.heartFrame->getContentSize().height : 0;
-        const float viewH = size_.y - 85 - statusBar - gaugeH / 2 - kViewBottom;
+        const float viewH = size_.y - hub_bands::kHeader - statusBar - gaugeH / 2 - hub_bands::kFooter;
         innerH_ = static_cast<float>(s_.extraHeight) + static_cast<float>(qn_) * kQuestionHeight + kTopMargin;
         if (pending_) innerH_ += kRowHeight;
         const int mails = toInt(talk_.getMData("No", 0));
@@ -115,7 +115,7 @@ private:
         if (viewH > innerH_) innerH_ = viewH;
         if (talk_.isEnd) innerH_ += kEndingHeight;
 
-        shapeVerticalList(view_, {size_.x, viewH}, innerH_, {centre_.x, kViewBottom});
+        shapeVerticalList(view_, {size_.x, viewH}, innerH_, {centre_.x, hub_bands::kFooter});
     }
 
     float mailRowsAbove(int r) const {

@@ -20,6 +20,7 @@
 #include "platform/localized_string.h"
 #include "storage/settings_file.h"
 #include "tests/support/test_engine.h"
+#include "tests/support/test_folder.h"
 #include "ui/fonts.h"
 
 class AppTest : public ::testing::Test {
@@ -28,9 +29,7 @@ protected:
 
     void SetUp() override {
         testEngine().resetForTest();
-        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = freshTestFolder("heartline_app").string();
         storage::openSettingsStore(dir);
         eng::Clock::instance().useVirtualTime(kNow);
         eng::Device::instance().setLanguage("en");

@@ -8,6 +8,7 @@
 
 #include "config/configuration.h"
 #include "engine/base/log.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ using config::DeploymentValues;
 class ConfigurationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-config-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = freshTestFolder("heartline_config").string();
         config.reset();
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "conversation/content_validator.h"
 #include "engine/base/log.h"
 #include "platform/localized_string.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -260,8 +261,7 @@ TEST(ContentParser, TextsStayExactlyAsWritten) {
 
 TEST(ContentStart, UnreadableFilesStopTheStartWithTheirNames) {
     eng::log::setMinimumLevel(eng::log::Level::Error);
-    const fs::path dir = fs::temp_directory_path() / ("heartline-content-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = freshTestFolder("heartline_content");
     fs::copy(kFixtures, dir, fs::copy_options::recursive);
     fs::remove(dir / "F" / "script_7.json");
     std::ofstream(dir / "M" / "script_4.json") << "{\"list\": \"M\", ";  // cut off while being written

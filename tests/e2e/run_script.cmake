@@ -1,4 +1,10 @@
-# Runs one end-to-end script: cmake -DHEARTLINE=exe -DSCRIPT=file -DWORK=dir -P run_script.cmake
+# Runs one end-to-end script: cmake -DHEARTLINE=exe -DSCRIPT=file -DWORK=dir
+#   [-DREFERENCE=dir -DCOMPARE=compare_shot] -P run_script.cmake
+# A shot whose file name has a picture in REFERENCE is compared with it (see
+# compare_shot.cpp); one that differs leaves NAME.diff.png beside it in WORK.
+# With HEARTLINE_REFRESH_REFERENCES=1 in the environment the shot replaces
+# its reference instead (scripts/refresh-references).
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 # A script may name further options of the game in its first line, e.g.
@@ -30,6 +36,8 @@ elseif(NOT status EQUAL 0)
   message(FATAL_ERROR "${SCRIPT}: heartline exited with ${status}")
 endif()
 file(STRINGS ${SCRIPT} lines)
+set(shot_names)
+set(shot_faults)
 foreach(line IN LISTS lines)
   if(line MATCHES "^[ \t]*(shot|dump)[ \t]+(.+)$")
     string(STRIP "${CMAKE_MATCH_2}" output)
@@ -38,6 +46,21 @@ foreach(line IN LISTS lines)
     endif()
     if(NOT EXISTS "${output}")
       message(FATAL_ERROR "${SCRIPT}: ${CMAKE_MATCH_1} did not write ${output}")
+    endif()
+    get_filename_component(shot_name "${output}" NAME)
+    if(CMAKE_MATCH_1 STREQUAL "shot" AND REFERENCE AND EXISTS "${REFERENCE}/${shot_name}")
+      list(APPEND shot_names "${shot_name}")
+      if("$ENV{HEARTLINE_REFRESH_REFERENCES}" STREQUAL "1")
+        file(COPY_FILE "${output}" "${REFERENCE}/${shot_name}" ONLY_IF_DIFFERENT)
+      else()
+        get_filename_component(shot_stem "${output}" NAME_WLE)
+        execute_process(COMMAND ${COMPARE} ${REFERENCE}/${shot_name} ${output} ${WORK}/${shot_stem}.diff.png
+                        RESULT_VARIABLE same ERROR_VARIABLE why)
+        if(NOT same EQUAL 0)
+          string(STRIP "${why}" why)
+          list(APPEND shot_faults "${why}")
+        endif()
+      endif()
     endif()
     if(CMAKE_MATCH_1 STREQUAL "dump")
       file(READ "${output}" json)
@@ -48,6 +71,20 @@ foreach(line IN LISTS lines)
     endif()
   endif()
 endforeach()
+# A reference of this script (named NAME_NN_...) that no shot line takes any more checks nothing: say so.
+if(REFERENCE)
+  get_filename_component(script_name ${SCRIPT} NAME_WE)
+  file(GLOB references RELATIVE ${REFERENCE} ${REFERENCE}/${script_name}_[0-9][0-9]_*.png)
+  foreach(reference IN LISTS references)
+    if(NOT reference IN_LIST shot_names)
+      list(APPEND shot_faults "${REFERENCE}/${reference}: no shot line of the script takes this screen")
+    endif()
+  endforeach()
+endif()
+if(shot_faults)
+  list(JOIN shot_faults "\n  " shot_faults)
+  message(FATAL_ERROR "${SCRIPT}: screens unlike their references (scripts/refresh-references takes an intended change):\n  ${shot_faults}")
+endif()
 
 # Lines "# dump-expect FILE TYPE TAG Y" check a dump after the run: a node of
 # that type and tag, shown (it and every node above it visible), has its

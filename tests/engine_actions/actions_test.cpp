@@ -7,6 +7,7 @@
 #include "engine/scene/capture.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
+#include "tests/support/test_folder.h"
 
 #include <SDL.h>
 
@@ -123,8 +124,7 @@ TEST_F(EngineTest, StoppingActionsByTagAndOneByOne) {
 }
 
 TEST_F(EngineTest, FramesAnimateAndRestoreTheOriginalPictureWhenAsked) {
-    auto dir = std::filesystem::temp_directory_path() / ("engine_animate_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = freshTestFolder("engine_animate");
     std::vector<std::string> files;
     for (int w : {10, 20, 30}) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, 5, 32, SDL_PIXELFORMAT_ARGB8888);

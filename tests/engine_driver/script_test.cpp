@@ -7,6 +7,7 @@
 #include "engine/driver/script.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/settings_store.h"
+#include "tests/support/test_folder.h"
 
 #include <rapidjson/document.h>
 
@@ -275,8 +276,7 @@ namespace {
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("engine_driver_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = freshTestFolder("engine_driver");
         log::setEchoToStderr(false);
     }
     void TearDown() override {

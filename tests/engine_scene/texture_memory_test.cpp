@@ -166,3 +166,164 @@ TEST_F(TextureMemoryTest, PicturesNobodyDrawsAreLetGoBeyondTheBudgetOldestFirst)
     cache.trimUnused(true);
     EXPECT_EQ(cache.size(), 4u);
 }
+
+namespace {
+
+// Draws a picture as sprites drew every picture before any was shrunk: from
+// its full-size pixels, whatever the size drawn.
+class FullSizePicture : public Node {
+public:
+    static FullSizePicture* create(Texture* picture) {
+        auto* node = new FullSizePicture();
+        node->picture_ = RefPtr<Texture>(picture);
+        node->setContentSize(picture->getContentSize());
+        node->setAnchorPoint({0.5f, 0.5f});
+        return autoreleased(node);
+    }
+    void draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) override {
+        const Rect whole({0, 0}, picture_->getContentSize());
+        renderer.drawTexture(*picture_, whole, world, Rect({0, 0}, getContentSize()), getColor(), displayedOpacity,
+                             flipX, false);
+    }
+    bool flipX = false;
+
+private:
+    RefPtr<Texture> picture_;
+};
+
+// A frame of 320 x 480 and pictures larger than it.
+class ShrunkPictureTest : public TextureMemoryTest {
+protected:
+    void SetUp() override {
+        TextureMemoryTest::SetUp();
+        backend_ = createHeadlessBackend({320, 480});
+        director().setRenderer(&backend_->renderer());
+        director().setFrameSize(backend_->frameSize());
+        director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+        scene_ = runScene();
+    }
+    void TearDown() override {
+        scene_->removeAllChildren();
+        frames(1);
+        TextureMemoryTest::TearDown();
+        backend_.reset();
+    }
+    // A w x h picture file with no two neighbours alike; translucent ones fade left to right.
+    std::string largePicture(const std::string& name, int w, int h, bool translucent) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Uint32 alpha = translucent ? 40 + x * 215 / w : 0xFF;
+                const Uint32 rgb = ((x * 5 + (y & 7) * 31) & 0xFF) << 16 | ((y * 3 + (x & 3) * 50) & 0xFF) << 8 |
+                                   ((x ^ y) & 0xFF);
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = alpha << 24 | rgb;
+            }
+        EXPECT_TRUE(savePng(s, (dir_ / name).string()));
+        SDL_FreeSurface(s);
+        return name;
+    }
+    // The frame with only these nodes on it.
+    std::vector<Uint32> drawn(std::initializer_list<Node*> nodes) {
+        scene_->removeAllChildren();
+        for (Node* node : nodes) scene_->addChild(node);
+        frames(1);
+        SDL_Surface* shown = backend_->renderer().readPixels();
+        std::vector<Uint32> pixels = pixelsOf(shown);
+        SDL_FreeSurface(shown);
+        return pixels;
+    }
+    static void place(Node* node, float scale, Vec2 at, uint8_t opacity, Color3B tint) {
+        node->setScale(scale);
+        node->setPosition(at);
+        node->setOpacity(opacity);
+        node->setColor(tint);
+    }
+
+    std::unique_ptr<Backend> backend_;
+    Scene* scene_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShrunkPictureTest, ASpriteDrawsFromItsShrunkPictureThePixelsOfTheFullSizeOne) {
+    const std::string opaque = largePicture("opaque.png", 400, 600, false);
+    const std::string translucent = largePicture("translucent.png", 400, 600, true);
+    struct Case {
+        const char* what;
+        const std::string& picture;
+        float scale;
+        Vec2 at;
+        uint8_t opacity;
+        Color3B tint;
+        bool flipped;
+        int shrunkWidth;  // the sprite's texture's width after the frame
+    };
+    const Color3B white = Color3B::white(), rose{255, 180, 200};
+    const Case cases[] = {
+        {"opaque, centred", opaque, 0.75f, {160, 240}, 255, white, false, 300},
+        {"translucent, tinted and faded", translucent, 0.75f, {160, 240}, 128, rose, false, 300},
+        {"at a fraction of a pixel", opaque, 0.4f, {101.3f, 187.6f}, 255, white, false, 160},
+        {"translucent, small", translucent, 0.1f, {40.5f, 400.25f}, 255, white, false, 40},
+        {"cut by the screen's edge: not shrunk", opaque, 0.75f, {60, 240}, 255, white, false, 400},
+        {"a mirror image: not shrunk", translucent, 0.5f, {160, 240}, 255, white, true, 400},
+    };
+    for (const Case& c : cases) {
+        Sprite* sprite = Sprite::create(c.picture);
+        sprite->setFlippedX(c.flipped);
+        place(sprite, c.scale, c.at, c.opacity, c.tint);
+        const std::vector<Uint32> fromSprite = drawn({sprite});
+        EXPECT_EQ(sprite->getTexture()->getPixelsWide(), c.shrunkWidth) << c.what;
+        EXPECT_EQ(sprite->getContentSize(), Size(400, 600)) << c.what;
+
+        FullSizePicture* reference = FullSizePicture::create(Texture::createFromFile((dir_ / c.picture).string()));
+        reference->flipX = c.flipped;
+        place(reference, c.scale, c.at, c.opacity, c.tint);
+        EXPECT_TRUE(drawn({reference}) == fromSprite) << c.what;
+    }
+}
+
+TEST_F(ShrunkPictureTest, APictureShownAtTwoSizesDrawsRightAtEachAndTakesBackItsPixelsForANewSize) {
+    const std::string name = largePicture("album.png", 400, 600, true);
+    Texture* full = Texture::createFromFile((dir_ / name).string());
+    Sprite* large = Sprite::create(name);
+    Sprite* small = Sprite::create(name);
+    FullSizePicture* largeReference = FullSizePicture::create(full);
+    FullSizePicture* smallReference = FullSizePicture::create(full);
+    // Each is taken off the scene and put back between frames.
+    const RefPtr<Node> held[] = {RefPtr<Node>(large), RefPtr<Node>(small), RefPtr<Node>(largeReference),
+                                 RefPtr<Node>(smallReference)};
+    for (Node* node : {static_cast<Node*>(large), static_cast<Node*>(largeReference)})
+        place(node, 0.75f, {160, 240}, 255, Color3B::white());
+    for (Node* node : {static_cast<Node*>(small), static_cast<Node*>(smallReference)})
+        place(node, 0.25f, {60, 80}, 255, Color3B::white());
+    const std::vector<Uint32> both = drawn({large, small});
+    EXPECT_EQ(large->getTexture()->getPixelsWide(), 300);
+    EXPECT_EQ(small->getTexture()->getPixelsWide(), 100);
+    EXPECT_TRUE(drawn({largeReference, smallReference}) == both);
+
+    // Grown on screen: drawn from the picture itself, shrunk again to the new size.
+    large->setScale(0.8f);
+    largeReference->setScale(0.8f);
+    const std::vector<Uint32> grown = drawn({large, small});
+    EXPECT_EQ(large->getTexture()->getPixelsWide(), 320);
+    EXPECT_TRUE(drawn({largeReference, smallReference}) == grown);
+    // Drawn at its own size (partly off screen): the full-size picture.
+    large->setScale(1);
+    largeReference->setScale(1);
+    const std::vector<Uint32> whole = drawn({large});
+    EXPECT_EQ(large->getTexture()->getPixelsWide(), 400);
+    EXPECT_TRUE(drawn({largeReference}) == whole);
+}
+
+TEST_F(ShrunkPictureTest, TheFullSizePixelsAreLetGoOnceEverySpriteDrawsTheShrunkPicture) {
+    // 3.6 MB: more than the cache keeps of pictures nobody draws.
+    const std::string name = largePicture("wallpaper.png", 750, 1200, false);
+    static_assert(750 * 1200 * 4 > TextureCache::kUnusedBudgetBytes);
+    Sprite* sprite = Sprite::create(name);
+    const uint64_t fullSize = sprite->getTexture()->serial();
+    place(sprite, 0.4f, {160, 240}, 255, Color3B::white());
+    drawn({sprite});
+    ASSERT_EQ(sprite->getTexture()->getPixelsWide(), 300);
+    frames(1);
+    EXPECT_NE(TextureCache::instance().addImage(name)->serial(), fullSize) << "decoded anew: the cache had let it go";
+}

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,7 @@ TEST(DeviceUrl, SchemeFilterAndValidation) {
 class DeviceOpenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("heartline_open_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = freshTestFolder("heartline_open");
         record = dir / "args";
         // Records each argument followed by a NUL byte, so blanks and line breaks show.
         const fs::path script = dir / "opener.sh";

@@ -1,6 +1,7 @@
 #include "engine/services/file_utils.h"
 
 #include "engine/base/log.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ using eng::FileUtils;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("heartline_files_" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = freshTestFolder("heartline_files");
         for (const char* d : {"artworks/TL", "override/TL", "other"}) fs::create_directories(root / d);
         put("artworks/TL/tl_bg.png", "base");
         put("override/TL/tl_bg.png", "override");

@@ -71,7 +71,7 @@ TEST_F(SettingsDamageTest, ReadOnlyOpenShowsWhatItCanAndTouchesNothing) {
     EXPECT_FALSE(store.flush());
     EXPECT_EQ(readFile(file), damaged);
     EXPECT_TRUE(setAsideFiles(dir).empty());
-    EXPECT_FALSE(fs::exists(dir / eng::FolderLock::kFileName));
+    EXPECT_FALSE(fs::exists(dir / eng::FolderLock::fileName()));
 }
 
 TEST_F(SettingsDamageTest, StringTextIsEveryPieceAndNulIsRefused) {
@@ -143,6 +143,23 @@ TEST_F(SettingsDamageTest, ASecondWriterFindsTheFolderLockedAndWhoHasIt) {
     EXPECT_FALSE(other.acquire(dir.string(), "the game", std::chrono::milliseconds(0)));
     EXPECT_TRUE(other.contended());
     EXPECT_EQ(other.holder(), "heartline save set");
+}
+
+// The program names its lock file: a store opened after the name is given
+// locks that file, not the engine's default, and keeps a second writer out.
+TEST_F(SettingsDamageTest, TheLockFileIsTheOneTheProgramNames) {
+    const std::string engineDefault = eng::FolderLock::fileName();
+    eng::FolderLock::setFileName("some_game.lock");
+    writeRaw(file, "<map><int name=\"a\" value=\"1\"/></map>");
+    store.open(file.string(), SettingsStore::Access::Write, "some_game");
+    EXPECT_FALSE(store.writeBlocked());
+    EXPECT_TRUE(fs::is_regular_file(dir / "some_game.lock"));
+    EXPECT_FALSE(fs::exists(dir / engineDefault));
+    eng::FolderLock other;
+    EXPECT_FALSE(other.acquire(dir.string(), "another", std::chrono::milliseconds(0)));
+    EXPECT_EQ(other.holder(), "some_game");
+    store.open(file.string(), SettingsStore::Access::ReadOnly);  // steps aside before the name goes back
+    eng::FolderLock::setFileName(engineDefault);
 }
 
 TEST_F(SettingsDamageTest, SavesAreSyncedOffTheMainThreadWithinTheInterval) {

@@ -2,6 +2,7 @@
 // power cut after it, which can empty the file, leaves the synced backup.
 #include "engine/base/log.h"
 #include "engine/services/settings_store.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,7 @@ int generationAtNextStart(const std::string& path) {
 }
 
 TEST(SettingsStoreKill, EveryKillLeavesTheOldOrTheNewFile) {
-    const fs::path dir = fs::temp_directory_path() / ("heartline_kill_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = freshTestFolder("heartline_kill");
     const std::string path = (dir / "settings.xml").string();
     eng::log::setEchoToStderr(false);
 
@@ -137,9 +136,7 @@ TEST(SettingsStoreKill, EveryKillLeavesTheOldOrTheNewFile) {
 // The state a power cut leaves on ext4 mounted noauto_da_alloc when the last rename had not reached the disk: the
 // file's name on an empty file, the backup as last synced. No filesystem here can be cut, so the cut is planted.
 TEST(SettingsStoreKill, AnEmptiedFileAfterAKillRestoresTheSyncedBackup) {
-    const fs::path dir = fs::temp_directory_path() / ("heartline_cut_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = freshTestFolder("heartline_cut");
     const std::string path = (dir / "settings.xml").string();
     const std::string backup = path + ".bak";
     eng::log::setEchoToStderr(false);

@@ -124,8 +124,8 @@ TEST_F(SettingsRecoveryTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextOpen)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"heartline.lock", "promo_devices.txt.tmp-q1w2e3", "settings.xml",
-                                               "settings.xml.tmp-1", "settings.xml.tmp-folder"}));
+    EXPECT_EQ(names, (std::vector<std::string>{eng::FolderLock::fileName(), "promo_devices.txt.tmp-q1w2e3",
+                                               "settings.xml", "settings.xml.tmp-1", "settings.xml.tmp-folder"}));
     EXPECT_EQ(readFile(outside), "keep");
     fs::remove(outside);
 }
@@ -150,7 +150,7 @@ TEST_F(SettingsRecoveryTest, AWriterWithoutTheLockReadsOnly) {
         fs::create_directories(dir);
         writeRaw(file, damaged);
         writeRaw(dir / "settings.xml.tmp-abcdef", "a save in flight");
-        const fs::path lockFile = dir / eng::FolderLock::kFileName;
+        const fs::path lockFile = dir / eng::FolderLock::fileName();
         eng::FolderLock other;
         if (c.otherHolds)
             ASSERT_TRUE(other.acquire(dir.string(), "the game", std::chrono::milliseconds(0)));
@@ -164,7 +164,7 @@ TEST_F(SettingsRecoveryTest, AWriterWithoutTheLockReadsOnly) {
         EXPECT_TRUE(store.writeBlocked());
         if (!c.otherHolds) {
             EXPECT_NE(store.lockError().find(lockFile.string()), std::string::npos) << store.lockError();
-            EXPECT_TRUE(capture.contains("heartline.lock"));
+            EXPECT_TRUE(capture.contains(eng::FolderLock::fileName()));
         }
         store.setInt("c", 3);
         EXPECT_FALSE(store.flush());

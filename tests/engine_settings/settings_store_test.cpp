@@ -170,7 +170,7 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideLoggedAndNeverOverwritten) {
     // Every bad file is kept, byte for byte, under its own name.
     std::vector<std::string> kept;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename() != eng::FolderLock::kFileName) kept.push_back(readFile(entry.path()));
+        if (entry.path().filename() != eng::FolderLock::fileName()) kept.push_back(readFile(entry.path()));
     ASSERT_EQ(kept.size(), std::size(cases));
     for (const Case& c : cases) EXPECT_NE(std::find(kept.begin(), kept.end(), c.bytes), kept.end()) << c.what;
     EXPECT_TRUE(fs::exists(dir / "settings.xml.corrupt-1700000000"));

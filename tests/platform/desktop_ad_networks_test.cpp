@@ -20,7 +20,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/overlay.h"
 #include "platform/common_function.h"
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 #include "platform/jni_runtime.h"
 #include "plugins/ad_fill.h"
 #include "tests/support/test_engine.h"

@@ -23,7 +23,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "platform/common_function.h"
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
 

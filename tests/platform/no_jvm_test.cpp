@@ -4,7 +4,7 @@
 
 #include "engine/base/log.h"
 #include "platform/common_function.h"
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 #include "platform/jni_runtime.h"
 
 namespace {

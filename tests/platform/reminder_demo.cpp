@@ -22,7 +22,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/services/file_utils.h"
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"

@@ -14,6 +14,7 @@
 #include "engine/services/settings_store.h"
 #include "platform/audio_manager.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-audio-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = freshTestFolder("heartline_audio").string();
         storage::openSettingsStore(dir);
         music = dir + "/music.wav";
         writeSilentWav(music);

@@ -13,6 +13,7 @@
 #include "engine/services/device.h"
 #include "engine/services/file_utils.h"
 #include "platform/localized_string.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -116,10 +117,9 @@ TEST_F(LocalizedStringTest, MissingKeysAndBrokenFilesGiveTheFallback) {
     EXPECT_EQ(LocalizedString("NO_SUCH_KEY", "ERROR"), "ERROR");
     EXPECT_EQ(LocalizedString("INSTALL_TEXT", "Install"), "安装") << "a key that is there gives its text";
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "heartline-l10n-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::ofstream(pattern + "/localized_en.json") << "{\"APP_NAME\": \"broken\"";
-    eng::FileUtils::instance().setSearchPaths({pattern});
+    const std::string dir = freshTestFolder("heartline_l10n").string();
+    std::ofstream(dir + "/localized_en.json") << "{\"APP_NAME\": \"broken\"";
+    eng::FileUtils::instance().setSearchPaths({dir});
     resetLocalizedStrings();
     {
         eng::log::Capture log;
@@ -131,13 +131,13 @@ TEST_F(LocalizedStringTest, MissingKeysAndBrokenFilesGiveTheFallback) {
         EXPECT_EQ(errors, 2) << "every lookup tries again and logs";
     }
     // Once the file is good, the next lookup loads it.
-    std::ofstream(pattern + "/localized_en.json") << "{\"APP_NAME\": \"fixed\"}";
+    std::ofstream(dir + "/localized_en.json") << "{\"APP_NAME\": \"fixed\"}";
     EXPECT_EQ(LocalizedString("APP_NAME", "ERROR"), "fixed");
 
-    std::filesystem::remove(pattern + "/localized_en.json");
+    std::filesystem::remove(dir + "/localized_en.json");
     resetLocalizedStrings();
     EXPECT_EQ(LocalizedString("APP_NAME", "ERROR"), "ERROR") << "missing file";
-    std::filesystem::remove_all(pattern);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

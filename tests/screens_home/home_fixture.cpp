@@ -24,13 +24,12 @@
 #include "storage/settings_file.h"
 #include "tests/support/test_engine.h"
 #include "ui/fonts.h"
-#include "ui/first_start.h"
+#include "conversation/first_start.h"
+#include "tests/support/test_folder.h"
 
 void HomeTest::SetUp() {
     testEngine().resetForTest();
-    std::string pattern = (std::filesystem::temp_directory_path() / "heartline-home-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = freshTestFolder("heartline_home").string();
     storage::openSettingsStore(dir);
     setenv("TZ", "UTC", 1);
     tzset();

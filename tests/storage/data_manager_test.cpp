@@ -141,7 +141,7 @@ TEST_F(DataManagerTest, ASettingsFileThatIsNotXmlIsSetAsideAndTheGameStartsNew) 
 
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files += entry.is_regular_file() && entry.path().filename() != eng::FolderLock::kFileName;
+        files += entry.is_regular_file() && entry.path().filename() != eng::FolderLock::fileName();
     EXPECT_EQ(files, 1) << "the broken file is kept under another name";
     data->saveData("isFirstTime", false, true);
     reopen();

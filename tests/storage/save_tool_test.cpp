@@ -169,7 +169,7 @@ TEST_F(SaveToolTest, SetWithoutTheLockLeavesADamagedSaveAsItIs) {
     struct Case {
         const char* what;
         void (*plant)(const fs::path& lockFile, eng::FolderLock& game, const std::string& dir);
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"the game holds the lock",
@@ -179,19 +179,19 @@ TEST_F(SaveToolTest, SetWithoutTheLockLeavesADamagedSaveAsItIs) {
          "the game is running"},
         {"a folder where the lock file goes",
          [](const fs::path& lockFile, eng::FolderLock&, const std::string&) { fs::create_directory(lockFile); },
-         "heartline.lock cannot be opened"},
+         eng::FolderLock::fileName() + " cannot be opened"},
         {"a link where the lock file goes",
          [](const fs::path& lockFile, eng::FolderLock&, const std::string&) {
              fs::create_symlink("/tmp/elsewhere.lock", lockFile);
          },
-         "heartline.lock cannot be opened"},
+         eng::FolderLock::fileName() + " cannot be opened"},
     };
     const std::string damaged = "<map><int name=\"device_id\" value=\"77\"/><int name=\"bad\" value=\"abc\"/></map>";
     store().open(settingsPath(), eng::SettingsStore::Access::ReadOnly);  // the fixture's own writer steps aside
     store().setLockWait(std::chrono::milliseconds(0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path lockFile = fs::path(dir) / eng::FolderLock::kFileName;
+        const fs::path lockFile = fs::path(dir) / eng::FolderLock::fileName();
         fs::remove_all(lockFile);
         { std::ofstream(settingsPath()) << damaged; }
         eng::FolderLock game;

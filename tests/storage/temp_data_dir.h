@@ -11,13 +11,12 @@
 
 #include "engine/services/settings_store.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_folder.h"
 
 class TempDataDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "heartline-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = freshTestFolder("heartline_storage").string();
         storage::openSettingsStore(dir);
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/identity.h"
 #include "engine/services/folder_lock.h"
 #include "tests/support/test_folder.h"
 #include "tests/tools/tool_test_support.h"
@@ -127,6 +128,7 @@ TEST(CommandLine, ASecondHeadlessStartOnAFolderInUseStopsWithStatusTwo) {
     }
     const std::string data = (dir / "data").string();
     std::filesystem::create_directories(data);
+    registerGameIdentity();  // the game's own lock file
     eng::FolderLock game;
     ASSERT_TRUE(game.acquire(data, "the game", std::chrono::milliseconds(0)));
     const ProgramRun second = runProgram("--headless --script " + script + " --data-dir " + data, true);

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "tools/content_watch.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 
 TEST(ContentWatch, ASaveRunsTheToolAgain) {
-    const fs::path root = fs::temp_directory_path() / ("heartline-watch-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const fs::path root = freshTestFolder("heartline_watch");
     fs::create_directories(root / "M");
     int runs = 0;
     testing::internal::CaptureStderr();

@@ -18,6 +18,7 @@
 #include "tools/list_runs.h"
 #include "tools/timeline_svg.h"
 #include "tools/timeline_tool.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ TEST(Timeline, EveryEventOfEveryRunIsAMarkAtItsMoment) {
 }
 
 TEST(Timeline, TheCommandLine) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("heartline-timeline-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = freshTestFolder("heartline_timeline");
     const std::string a = (dir / "a.svg").string(), b = (dir / "b.svg").string();
     for (const std::string& out : {a, b}) {
         const ToolRun run = runTool(runTimelineTool, {"--gender", "F", "--content", kShippedContent, "--seed", "4,5",

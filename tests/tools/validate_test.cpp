@@ -17,6 +17,7 @@
 #include "tool_test_support.h"
 #include "tools/content_check.h"
 #include "tools/validate_tool.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +27,7 @@ namespace {
 class ValidateTest : public ::testing::Test {
 public:
     void SetUp() override {
-        draft_ = fs::temp_directory_path() / ("heartline-draft-" + std::to_string(::getpid()));
-        fs::remove_all(draft_);
+        draft_ = freshTestFolder("heartline_draft");
         fs::copy(kFixtureContent, draft_, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(draft_); }

@@ -1,5 +1,5 @@
 // Script line and window key for the review prompt; see review_desktop_controls.h.
-#include "plugins/review_desktop_controls.h"
+#include "desktop/review_desktop_controls.h"
 
 #include "engine/app/application.h"
 #include "engine/driver/script_driver.h"

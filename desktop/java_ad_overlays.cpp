@@ -1,5 +1,5 @@
 // The overlay natives of the desktop Java side's ad networks; see java_ad_overlays.h.
-#include "platform/java_ad_overlays.h"
+#include "desktop/java_ad_overlays.h"
 
 #include <map>
 #include <memory>

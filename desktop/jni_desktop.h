@@ -42,6 +42,9 @@ void setDesktopNoticeHandler(DesktopNoticeHandler handler);
 // wait for it, and Java calls made before it is ready wait for it.
 void startDesktopJavaSideInBackground(const DesktopJavaSettings& settings);
 
+// JAVA_TOOL_OPTIONS or _JAVA_OPTIONS names a garbage collector (-XX:+UseG1GC, ...).
+bool environmentChoosesCollector();
+
 // The java/classes folder beside the running executable; "" when there is none.
 std::string classesNextToExecutable();
 

@@ -1,4 +1,4 @@
-#include "platform/jni_desktop.h"
+#include "desktop/jni_desktop.h"
 
 #include <jni.h>
 
@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 #include "engine/app/application.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
-#include "platform/java_ad_overlays.h"
+#include "desktop/java_ad_overlays.h"
 #include "platform/jni_runtime.h"
 #include "platform/jni_strings.h"
 
@@ -145,12 +146,11 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         // The game, not the VM, handles the terminal's signals.
         "-Xrs",
         "-Xmx64m",
-        // G1, not the serial collector: only with G1 does the VM map its
-        // archived heap, whose module graph spares it booting the module
-        // system in Java at every start. One thread each is plenty here.
-        "-XX:+UseG1GC",
-        "-XX:ParallelGCThreads=1",
-        "-XX:ConcGCThreads=1",
+        // The class-data archive is mapped whole, 12.5 MiB resident for the
+        // few hundred classes used here; loading them from the module image
+        // instead costs 6.5 MiB less, and 25 ms more of the VM's start, which
+        // runs beside the splash.
+        "-Xshare:off",
         // The Java side answers a few calls a minute: interpreting them costs
         // nothing to see, and the VM then needs neither compilers nor their code.
         "-Xint",
@@ -167,10 +167,27 @@ EmbeddedJvmOptions vmOptions(const DesktopJavaSettings& settings) {
         // A reminder's "open" starts this program on the same folder (application.h: --open).
         property("game", settings.openExternally ? thisProgram() : ""),
     };
+    // The Java side holds a few objects at a time: the serial collector
+    // keeps the smallest bookkeeping (G1 about 1 MB more), and one thread. A
+    // collector the player chose through the environment stays: two would
+    // stop the VM.
+    if (!environmentChoosesCollector()) options.options.push_back("-XX:+UseSerialGC");
     return options;
 }
 
 }  // namespace
+
+bool environmentChoosesCollector() {
+    for (const char* variable : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS"}) {
+        const char* value = std::getenv(variable);
+        if (!value) continue;
+        std::istringstream words(value);
+        std::string word;
+        while (words >> word)
+            if (word.size() > 10 && word.starts_with("-XX:+Use") && word.ends_with("GC")) return true;
+    }
+    return false;
+}
 
 void setDesktopNoticeHandler(DesktopNoticeHandler handler) { noticeHandler() = std::move(handler); }
 

@@ -4,7 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/driver/script.h"
 #include "engine/driver/script_driver.h"
-#include "plugins/review_desktop_controls.h"
+#include "desktop/review_desktop_controls.h"
 #include "plugins/store_review.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // See first_start.h.
-#include "ui/first_start.h"
+#include "conversation/first_start.h"
 
 #include <cstdint>
 #include <cstdio>
