@@ -14,6 +14,7 @@
 #include "conversation/content_library.h"
 #include "desktop/desktop_game_app.h"
 #include "engine/app/application.h"
+#include "engine/app/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/scene/director.h"
@@ -88,6 +89,8 @@ bool prepareGameWhileJavaStarts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Until the process ends: the Java side's exit handler still reaches the services.
+    static eng::Engine engine;
     registerGameIdentity();
     if (argc > 1 && std::string_view(argv[1]) == "save") return runSaveTool(argc - 2, argv + 2);
     if (argc > 1 && std::string_view(argv[1]) == "sim") return runSimTool(argc - 2, argv + 2);

@@ -27,12 +27,7 @@ double Clock::secondsAt(const State& state) {
     return state.epoch + (monotonicSeconds() - state.startMonotonic) * state.scale;
 }
 
-// Never destroyed: Java threads keep reading and waiting on the clock while
-// the process exits.
-Clock& Clock::instance() {
-    static Clock* const clock = new Clock;
-    return *clock;
-}
+Clock& Clock::instance() { return ServiceSlot<Clock>::get(); }
 
 Clock::Clock() { useRealTime(1.0); }
 

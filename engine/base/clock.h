@@ -15,6 +15,8 @@
 // The frame clock is separate: the director advances frames by their delta.
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +61,7 @@ public:
     static std::tm localTime(int64_t epoch);
 
 private:
+    friend class ServiceSlot<Clock>;
     // Virtual time is `epoch` alone; real time is
     // epoch + (monotonic now - startMonotonic) * scale.
     struct State {

@@ -2,10 +2,7 @@
 
 namespace eng {
 
-MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue queue;
-    return queue;
-}
+MainThreadQueue& MainThreadQueue::instance() { return ServiceSlot<MainThreadQueue>::get(); }
 
 void MainThreadQueue::post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
@@ -24,6 +21,13 @@ void MainThreadQueue::drain() {
 size_t MainThreadQueue::pending() const {
     std::lock_guard lock(mutex_);
     return tasks_.size();
+}
+
+// The tasks go after the lock is let go: what they hold may post as it goes.
+void MainThreadQueue::clear() {
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    dropped.swap(tasks_);
 }
 
 void MainThreadQueue::runOnMainThread(std::function<void()> task) {

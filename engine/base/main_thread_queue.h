@@ -3,6 +3,8 @@
 // side or from the HTTP worker arrive here.
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -18,6 +20,8 @@ public:
     // Runs every task posted so far, in order; tasks posted while draining wait for the next call.
     void drain();
     size_t pending() const;
+    // Drops every task not yet run.
+    void clear();
 
     // The thread that calls markMainThread() (the one that starts the engine) is the main thread.
     void markMainThread() { mainThread_ = std::this_thread::get_id(); }
@@ -26,6 +30,7 @@ public:
     void runOnMainThread(std::function<void()> task);
 
 private:
+    friend class ServiceSlot<MainThreadQueue>;
     MainThreadQueue() : mainThread_(std::this_thread::get_id()) {}
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;

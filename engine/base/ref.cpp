@@ -15,16 +15,18 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
-}
+AutoreleasePool& AutoreleasePool::instance() { return ServiceSlot<AutoreleasePool>::get(); }
 
 void AutoreleasePool::clear() {
     // Releasing may delete objects whose destructors autorelease others: swap first.
     std::vector<Ref*> batch;
     batch.swap(objects_);
     for (Ref* object : batch) object->release();
+}
+
+// What the objects released autorelease in their destructors goes too.
+AutoreleasePool::~AutoreleasePool() {
+    while (!objects_.empty()) clear();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -7,6 +7,8 @@
 // their targets while running, RefPtr retains what it holds.
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -35,12 +37,14 @@ private:
 class AutoreleasePool {
 public:
     static AutoreleasePool& instance();
+    ~AutoreleasePool();
     void add(Ref* object) { objects_.push_back(object); }
     void clear();
     bool contains(const Ref* object) const;
     size_t size() const { return objects_.size(); }
 
 private:
+    friend class ServiceSlot<AutoreleasePool>;
     std::vector<Ref*> objects_;
 };
 

@@ -3,10 +3,7 @@
 
 namespace eng {
 
-TextInput& TextInput::instance() {
-    static auto* input = new TextInput();
-    return *input;
-}
+TextInput& TextInput::instance() { return ServiceSlot<TextInput>::get(); }
 
 void TextInput::focus(TextInputTarget* target) {
     bool wasOn = target_ != nullptr;

@@ -6,6 +6,8 @@
 //   eng::TextInput::instance().focus(nullptr); // stops it
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <functional>
 #include <string_view>
 
@@ -43,6 +45,7 @@ public:
     void setPlatformSwitch(std::function<void(bool on)> onOff) { platform_ = std::move(onOff); }
 
 private:
+    friend class ServiceSlot<TextInput>;
     TextInput() = default;
     TextInputTarget* target_ = nullptr;
     std::function<void(bool)> platform_;

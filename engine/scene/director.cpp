@@ -18,16 +18,14 @@
 
 namespace eng {
 
-Director& Director::instance() {
-    // Never destroyed: nodes alive at exit still reach it from their destructors.
-    static auto* director = new Director();
-    return *director;
-}
+Director& Director::instance() { return ServiceSlot<Director>::get(); }
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
       dispatcher_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() { reset(); }
 
 // --- resolution
 

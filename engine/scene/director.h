@@ -14,6 +14,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/base/service_slot.h"
 
 #include <cstdint>
 #include <functional>
@@ -101,8 +102,11 @@ public:
     bool isEndRequested() const { return endRequested_; }
     // Leaves every scene (with cleanup) and forgets all state: tests, shutdown.
     void reset();
+    // Its scenes leave (see reset) while the services they reach are still there.
+    ~Director();
 
 private:
+    friend class ServiceSlot<Director>;
     Director();
     void updateVisibleSize();
     void swapToNextScene();

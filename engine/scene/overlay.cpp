@@ -10,11 +10,7 @@
 
 namespace eng {
 
-Overlay& Overlay::instance() {
-    // Never destroyed: its nodes may outlive static destruction order.
-    static auto* overlay = new Overlay();
-    return *overlay;
-}
+Overlay& Overlay::instance() { return ServiceSlot<Overlay>::get(); }
 
 void Overlay::add(Node* node, int zOrder, bool covering) {
     if (!node || node->getParent()) return;
@@ -63,9 +59,14 @@ std::vector<Node*> Overlay::seenChildren() const {
     return children;
 }
 
+// The root goes too (the next add makes another): a node leaving reaches the
+// director, which resets the overlay while it is still there.
 void Overlay::reset() {
     covering_.clear();
-    if (root_) root_->removeAllChildren(true);
+    if (!root_) return;
+    root_->removeAllChildren(true);
+    root_->onExit();
+    root_ = RefPtr<Node>();
 }
 
 }  // namespace eng

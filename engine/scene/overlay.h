@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/base/ref.h"
+#include "engine/base/service_slot.h"
 
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     void reset();
 
 private:
+    friend class ServiceSlot<Overlay>;
     Overlay() = default;
     RefPtr<Node> root_;
     // Held so that a covering node removed by other hands is simply no longer counted.

@@ -235,10 +235,7 @@ void Texture::forgetRenderer(uint64_t rendererId) {
         if (t->gpu_ && t->gpuOwner_ == rendererId) t->dropRendererCopy();
 }
 
-TextureCache& TextureCache::instance() {
-    static auto* cache = new TextureCache();
-    return *cache;
-}
+TextureCache& TextureCache::instance() { return ServiceSlot<TextureCache>::get(); }
 
 std::string TextureCache::resolve(const std::string& file) {
     const FileUtils& files = FileUtils::instance();

@@ -15,6 +15,7 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/base/service_slot.h"
 
 #include <cstdint>
 #include <optional>
@@ -115,6 +116,7 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    friend class ServiceSlot<TextureCache>;
     // The full path of a picture name, from the cache while the search paths are unchanged.
     std::string resolve(const std::string& file);
 

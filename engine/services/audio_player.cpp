@@ -34,10 +34,7 @@ std::string resolve(const std::string& path) {
 
 }  // namespace
 
-AudioPlayer& AudioPlayer::instance() {
-    static AudioPlayer player;
-    return player;
-}
+AudioPlayer& AudioPlayer::instance() { return ServiceSlot<AudioPlayer>::get(); }
 
 bool AudioPlayer::available() {
     if (state_ != State::Closed) return state_ == State::Open;

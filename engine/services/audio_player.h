@@ -12,6 +12,8 @@
 //   audio.setEffectsVolume(0.5f);
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <map>
 #include <string>
 
@@ -25,6 +27,7 @@ struct MixerLibrary;
 class AudioPlayer {
 public:
     static AudioPlayer& instance();
+    ~AudioPlayer() { close(); }
 
     // Whether a device (real or dummy) is open; opens it on the first call.
     bool available();
@@ -56,6 +59,7 @@ public:
     void close();
 
 private:
+    friend class ServiceSlot<AudioPlayer>;
     AudioPlayer() = default;
     Mix_Chunk* effect(const std::string& path);
 

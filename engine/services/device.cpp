@@ -69,10 +69,7 @@ bool isPrintable(std::string_view url) {
 
 }  // namespace
 
-Device& Device::instance() {
-    static Device device;
-    return device;
-}
+Device& Device::instance() { return ServiceSlot<Device>::get(); }
 
 Device::Device() { setLanguageFromEnvironment(); }
 

@@ -20,6 +20,8 @@
 // open-failure handler, on the main thread.
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -35,6 +37,8 @@ public:
     static constexpr size_t kMaxUrlLength = 4096;
 
     static Device& instance();
+    // The threads that reap the openers use the device until they end.
+    ~Device() { waitForOpeners(); }
 
     // A language tag or locale name: "zh-CN", "ja", "ja_JP.UTF-8", "pt_BR@euro".
     // "C", "POSIX", an empty or unreadable name mean English with no region.
@@ -62,6 +66,7 @@ public:
     void waitForOpeners();
 
 private:
+    friend class ServiceSlot<Device>;
     Device();
     std::string language_ = "en";
     std::string region_;

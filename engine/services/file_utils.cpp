@@ -74,10 +74,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return data;
 }
 
-FileUtils& FileUtils::instance() {
-    static FileUtils files;
-    return files;
-}
+FileUtils& FileUtils::instance() { return ServiceSlot<FileUtils>::get(); }
 
 FileUtils::FileUtils() {
     std::error_code ec;

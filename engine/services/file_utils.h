@@ -10,6 +10,8 @@
 //   std::string path = files.fullPathForFilename("TL/tl_bg.png");  // "" when absent
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +60,7 @@ public:
     bool writeFile(const std::string& path, std::string_view bytes) const;
 
 private:
+    friend class ServiceSlot<FileUtils>;
     FileUtils();
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

@@ -157,13 +157,11 @@ std::string HttpResponse::header(std::string_view name) const {
     return {};
 }
 
-HttpClient& HttpClient::instance() {
-    static HttpClient client;
-    return client;
-}
+HttpClient& HttpClient::instance() { return ServiceSlot<HttpClient>::get(); }
 
 HttpClient::HttpClient() {
-    // Built before this object, so they outlive it and its worker at exit.
+    // Made before this object, so they are there for its worker until it stops: the queue (which the engine
+    // stops after the client) and the library (which stays loaded).
     MainThreadQueue::instance();
     curl_ = curlLibrary();
 }

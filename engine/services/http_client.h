@@ -20,6 +20,8 @@
 // eng::parseWebAddress sees the host that is fetched.
 #pragma once
 
+#include "engine/base/service_slot.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -106,6 +108,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
 private:
+    friend class ServiceSlot<HttpClient>;
     HttpClient();
     void run();
     void startWorkerLocked();

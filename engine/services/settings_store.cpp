@@ -31,10 +31,7 @@ T typedOr(const SettingsStore::Value* value, T fallback) {
 
 }  // namespace
 
-SettingsStore& SettingsStore::instance() {
-    static SettingsStore store;
-    return store;
-}
+SettingsStore& SettingsStore::instance() { return ServiceSlot<SettingsStore>::get(); }
 
 void SettingsStore::open(const std::string& filePath, Access access, std::string_view holder) {
     syncer_.syncNow();  // the previous file's last saves

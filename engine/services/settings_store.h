@@ -31,6 +31,7 @@
 //   store.flush();
 #pragma once
 
+#include "engine/base/service_slot.h"
 #include "engine/services/disk_syncer.h"
 #include "engine/services/folder_lock.h"
 
@@ -102,6 +103,7 @@ public:
     bool syncToDisk();
 
 private:
+    friend class ServiceSlot<SettingsStore>;
     SettingsStore() = default;
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);

@@ -132,10 +132,7 @@ Texture* Font::glyphTexture(char32_t codePoint) {
 
 // --- FontLibrary
 
-FontLibrary& FontLibrary::instance() {
-    static auto* library = new FontLibrary();
-    return *library;
-}
+FontLibrary& FontLibrary::instance() { return ServiceSlot<FontLibrary>::get(); }
 
 FontLibrary::FontLibrary() {
     if (!TTF_WasInit() && TTF_Init() != 0) log::error("Label: cannot start the font engine: %s", TTF_GetError());
@@ -159,6 +156,15 @@ void FontLibrary::setPreferredFamily(std::string family) {
     preferredFamily_ = std::move(family);
     // Fonts already open keep their face; only files opened later look again.
     faces_.clear();
+}
+
+void FontLibrary::forgetRegistrations() {
+    fallbackFaces_.clear();
+    faces_.clear();
+    resolved_.clear();
+    aliases_.clear();
+    defaultFont_.clear();
+    preferredFamily_.clear();
 }
 
 std::string FontLibrary::resolve(std::string_view file) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "engine/base/ref.h"
+#include "engine/base/service_slot.h"
 
 #include <cstdint>
 #include <map>
@@ -118,6 +119,9 @@ public:
     // The face a font collection opens on, by family name; without one, or
     // when a collection has no such face, its first face.
     void setPreferredFamily(std::string family);
+    // Back to no aliases, default font, fallback faces or preferred family.
+    // The fonts already open stay, for the labels that point at them.
+    void forgetRegistrations();
     // A face for the characters the named faces lack, tried in the order
     // added. bitmapSize: the one size a bitmap face (colour emoji) opens at;
     // its glyphs are drawn at that size, scaled to the label's and never tinted.
@@ -140,6 +144,7 @@ public:
     void clear();
 
 private:
+    friend class ServiceSlot<FontLibrary>;
     FontLibrary();
     // Face index of the preferred family in a file, -1 when the file cannot be opened.
     long faceIndex(const std::string& path);

@@ -1,4 +1,4 @@
-// A fresh ad manager for each test: the settings store on a folder of its own,
+// A fresh ad manager for each test: the engine reset, the settings store on a folder of its own,
 // virtual time, the recording Java double emptied, the plugin kit's stand-ins
 // and the overlay cleared, the stand-ins' fill back to "always", and the
 // manager built again for the device language the test names.
@@ -29,6 +29,7 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "tests/support/test_folder.h"
 
 // What a screen hears of the rewarded video, in order.
@@ -43,11 +44,10 @@ struct VideoEvents : AdsVideoListener {
 class AdsTest : public testing::Test {
 protected:
     void SetUp() override {
+        testEngine().resetForTest();
         dir_ = freshTestFolder("heartline_ads");
         storage::openSettingsStore(dir_.string());
         eng::Clock::instance().useVirtualTime(1798794000);
-        eng::MainThreadQueue::instance().markMainThread();
-        eng::Director::instance().reset();
         config::Configuration::instance().reset();
         plugin::PluginAdMob::reset();
         plugin::PluginChartboost::reset();

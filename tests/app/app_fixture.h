@@ -1,4 +1,4 @@
-// A fresh game state per test: the settings store on its own folder, the
+// A fresh game state per test: the engine reset, the settings store on its own folder, the
 // clock on virtual time, an English device, the source tree's localisation
 // files and the built artworks, URL opening switched to a harmless command, and the director at a
 // 640 x 960 frame with no scene. The game context is made once per process
@@ -19,14 +19,16 @@
 #include "engine/services/settings_store.h"
 #include "platform/localized_string.h"
 #include "storage/settings_file.h"
-#include "ui/fonts.h"
+#include "tests/support/test_engine.h"
 #include "tests/support/test_folder.h"
+#include "ui/fonts.h"
 
 class AppTest : public ::testing::Test {
 protected:
     static constexpr int64_t kNow = 1700000000;
 
     void SetUp() override {
+        testEngine().resetForTest();
         dir = freshTestFolder("heartline_app").string();
         storage::openSettingsStore(dir);
         eng::Clock::instance().useVirtualTime(kNow);
@@ -36,7 +38,6 @@ protected:
         eng::FileUtils::instance().addSearchPath(HEARTLINE_BINARY_DIR "/artworks");
         fonts::registerFonts();
         resetLocalizedStrings();
-        eng::Director::instance().reset();
         eng::Director::instance().setFrameSize({640, 960});
     }
     void TearDown() override {

@@ -23,6 +23,7 @@
 #include "desktop/jni_desktop.h"
 #include "platform/jni_runtime.h"
 #include "plugins/ad_fill.h"
+#include "tests/support/test_engine.h"
 
 using testing::ElementsAre;
 
@@ -38,7 +39,7 @@ void closed() { g_events.push_back("closed"); }
 class DesktopAdNetworks : public testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        testEngine().resetForTest();
         eng::Clock::instance().useVirtualTime(1798794000);
         plugin::setAdFill({});
         plugin::setVideoSeconds(2);

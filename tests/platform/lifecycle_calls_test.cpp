@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         SavedStateTest::SetUp();
         eng::Device::instance().setLanguage("en");
-        eng::Director::instance().reset();
         eng::Director::instance().setFrameSize({640, 960});
     }
     void TearDown() override {

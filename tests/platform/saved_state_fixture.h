@@ -1,4 +1,4 @@
-// A fresh saved state for each test: the settings store on a file of its own
+// A fresh saved state for each test: the engine reset, the settings store on a file of its own
 // temporary folder, the clock on virtual time, the localisation files of the
 // source tree, the recording Java double emptied and the notification manager
 // made again (it reads its switch when made).
@@ -19,6 +19,7 @@
 #include "platform/localized_string.h"
 #include "recording_double.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "tests/support/test_folder.h"
 
 class SavedStateTest : public testing::Test {
@@ -26,6 +27,7 @@ protected:
     static constexpr int64_t kNow = 1700000000;
 
     void SetUp() override {
+        testEngine().resetForTest();
         dir_ = freshTestFolder("heartline_platform");
         storage::openSettingsStore(dir_.string());
         eng::Clock::instance().useVirtualTime(kNow);

@@ -6,6 +6,7 @@
 #include "plugins/ad_fill.h"
 #include "plugins/admob.h"
 #include "plugins/chartboost.h"
+#include "tests/support/test_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,8 +44,7 @@ struct Heard : plugin::ChartboostListener, plugin::AdMobListener {
 class AdNetworks : public testing::Test {
 protected:
     void SetUp() override {
-        eng::MainThreadQueue::instance().markMainThread();
-        eng::Director::instance().reset();
+        testEngine().resetForTest();
         plugin::PluginChartboost::reset();
         plugin::PluginAdMob::reset();
         plugin::setAdFill({});

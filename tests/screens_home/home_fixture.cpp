@@ -22,14 +22,15 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "ui/fonts.h"
 #include "conversation/first_start.h"
 #include "tests/support/test_folder.h"
 
 void HomeTest::SetUp() {
+    testEngine().resetForTest();
     dir = freshTestFolder("heartline_home").string();
     storage::openSettingsStore(dir);
-    eng::SettingsStore::instance().clear();
     setenv("TZ", "UTC", 1);
     tzset();
     eng::Clock::instance().useVirtualTime(kNow);
@@ -42,7 +43,6 @@ void HomeTest::SetUp() {
     resetLocalizedStrings();
     static const bool loaded = loadGameContent(HEARTLINE_SOURCE_DIR "/content").empty();
     ASSERT_TRUE(loaded);
-    eng::Director::instance().reset();
     eng::Director::instance().setFrameSize({640, 1136});
     eng::Director::instance().setDesignResolutionSize(640, 960, eng::ResolutionPolicy::FixedWidth);
     Game::getInstance();

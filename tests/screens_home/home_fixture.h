@@ -1,5 +1,5 @@
-// A fresh game per test for the home screens: the settings store in its own
-// folder, the virtual clock, an English device, the real content and the
+// A fresh game per test for the home screens: the engine reset, the settings
+// store in its own folder, the virtual clock, an English device, the real content and the
 // built artworks, and a 640 x 1136 visible area. Helpers build a hub for a
 // gender, put conversations in the states a case needs, find nodes by
 // picture or text, and tap through the real input path.

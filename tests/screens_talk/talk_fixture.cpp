@@ -21,11 +21,13 @@
 #include "storage/data_manager.h"
 #include "storage/saved_keys.h"
 #include "storage/settings_file.h"
+#include "tests/support/test_engine.h"
 #include "ui/fonts.h"
 
 namespace fs = std::filesystem;
 
 void TalkTest::SetUp() {
+    testEngine().resetForTest();
     setenv("TZ", "UTC", 1);
     tzset();
     eng::log::setMinimumLevel(eng::log::Level::Warning);
@@ -46,7 +48,6 @@ void TalkTest::SetUp() {
         ASSERT_TRUE(ContentLibrary::instance().load(HEARTLINE_SOURCE_DIR "/content").empty());
         loaded = true;
     }
-    eng::Director::instance().reset();
     eng::Director::instance().setFrameSize({640, 960});
     Game::setScreenMetrics({0, 0}, {640, 960}, {640, 960});
     static const std::string kPlayerGender = "M";

@@ -1,4 +1,4 @@
-// Test support for the chat screen: a fresh settings store, the virtual
+// Test support for the chat screen: the engine reset, a fresh settings store, the virtual
 // clock, the real content and artworks, a 640 x 960 screen, and one partner
 // conversation whose state a test sets field by field before opening the
 // chat screen over a running scene.
