@@ -169,8 +169,14 @@ void BM_UnchangedFrame(benchmark::State& state, bool chatOpen) {
     if (eng::Director::instance().lastFrameDrawn()) state.SkipWithError("the frame was drawn");
     closeChat(hub);
 }
-BENCHMARK_CAPTURE(BM_UnchangedFrame, talk, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_UnchangedFrame, chat, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_UnchangedFrame, talk, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_UnchangedFrame, chat, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

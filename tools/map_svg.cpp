@@ -208,15 +208,18 @@ private:
         size_t rows = textLines.size();
         if (replies || (last && !content.answers.empty()))
             for (const auto& r : replyLines) rows += r.size();
-        if (last) rows += 1;                                  // the note that its replies are never sent
-        if (!replies && !last) rows += 1;                     // the no-reply note
-        const float h = std::max(kPad * 2 + lineH * static_cast<float>(rows), kPad * 2 + 3 * kSmallSize + kTextSize + 30);
+        if (last) rows += 1;               // the note that its replies are never sent
+        if (!replies && !last) rows += 1;  // the no-reply note
+        const float h =
+            std::max(kPad * 2 + lineH * static_cast<float>(rows), kPad * 2 + 3 * kSmallSize + kTextSize + 30);
 
         std::string title = "Q" + std::to_string(q) + " " + content.text;
         for (const std::string& a : content.answers) title += "\n· " + a;
         svg_.body += "<g><title>" + svgEscaped(title) + "</title>\n";
-        svg_.rect(replies ? "question" : last ? "question last" : "question no-answer", x_, y, kColumnWidth, h,
-                  "#ffffff", "#888");
+        svg_.rect(replies ? "question"
+                  : last  ? "question last"
+                          : "question no-answer",
+                  x_, y, kColumnWidth, h, "#ffffff", "#888");
         const float textX = x_ + kPad;
         svg_.text(textX, y + kPad + kTextSize, kTextSize, "Q" + std::to_string(q), "#666", true);
         float rowY = y + kPad;
@@ -260,8 +263,8 @@ private:
     // the route; from there on every message can.
     void rangeColumn(int q, const AffectionRange& range, float y, float h) {
         const float x = x_ + kColumnWidth - kRangeWidth;
-        svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(y + 6) + "\" x2=\"" + svgNumber(x) + "\" y2=\"" +
-                     svgNumber(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
+        svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(y + 6) + "\" x2=\"" + svgNumber(x) +
+                     "\" y2=\"" + svgNumber(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
         const std::string span = range.low == range.high ? std::to_string(range.low)
                                                          : std::to_string(range.low) + "–" + std::to_string(range.high);
         svg_.body += "<g class=\"range\">\n";
@@ -282,17 +285,14 @@ private:
         svg_.rect("ending", x_, y, kColumnWidth, h, "#f6fbf6", "#2e8b57");
         const std::string good = labels_.goodEnding(kGoodEndingMotion, last.high >= kGoodEndingMotion);
         svg_.text(x_ + kPad, y + kPad + kSmallSize, kSmallSize, good, kGainColour, true);
-        svg_.text(x_ + kPad, y + kPad + 2 * kSmallSize + 8, kSmallSize,
-                  labels_.ordinaryEnding(kGoodEndingMotion), "#444");
-        svg_.text(x_ + kPad, y + kPad + 3 * kSmallSize + 16, kSmallSize,
-                  labels_.badEnding(), kLossColour);
+        svg_.text(x_ + kPad, y + kPad + 2 * kSmallSize + 8, kSmallSize, labels_.ordinaryEnding(kGoodEndingMotion),
+                  "#444");
+        svg_.text(x_ + kPad, y + kPad + 3 * kSmallSize + 16, kSmallSize, labels_.badEnding(), kLossColour);
         y += h + 10;
         // The album's story after a good ending, a box per page, with the player's name as the tools play it.
         const std::vector<std::string>& pages = ContentLibrary::instance().character(list_, partner_).epilogue;
         for (size_t p = 0; p < pages.size(); ++p)
-            y = note("epilogue", "#fdf3f7", "#c06090", y,
-                     labels_.epilogueHead(p + 1, pages.size()),
-                     {pages[p]});
+            y = note("epilogue", "#fdf3f7", "#c06090", y, labels_.epilogueHead(p + 1, pages.size()), {pages[p]});
         return y;
     }
 
@@ -347,8 +347,9 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule, Label
         const float y1 = after < 0 ? kMargin + 20 : tops[after] + 20, y2 = anchors[i].lockY + 20;
         const float bend = rightward ? 120 : -120;
         svg.body += "<path class=\"lock-arrow\" data-from=\"" + std::to_string(from) + "\" data-after=\"" +
-                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + svgNumber(x1) + "," + svgNumber(y1) + " C" + svgNumber(x1 + bend) + "," +
-                    svgNumber(y1) + " " + svgNumber(x2 - bend) + "," + svgNumber(y2) + " " + svgNumber(x2) + "," + svgNumber(y2) +
+                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + svgNumber(x1) + "," +
+                    svgNumber(y1) + " C" + svgNumber(x1 + bend) + "," + svgNumber(y1) + " " + svgNumber(x2 - bend) +
+                    "," + svgNumber(y2) + " " + svgNumber(x2) + "," + svgNumber(y2) +
                     "\" fill=\"none\" stroke=\"#6a5acd\" stroke-width=\"3\" marker-end=\"url(#arrow)\"/>\n";
     }
     const float width =

@@ -51,7 +51,8 @@ void readReviews(const std::string& folder, std::vector<Review>& reviews, std::v
         auto text = [&e](const char* key) {
             return e.IsObject() && e.HasMember(key) && e[key].IsString() ? std::string(e[key].GetString()) : "";
         };
-        Review review{(std::filesystem::path(folder) / text("file")).string(), text("field"), text("code"), path, where};
+        Review review{(std::filesystem::path(folder) / text("file")).string(), text("field"), text("code"), path,
+                      where};
         if (text("file").empty() || review.field.empty() || review.code.empty() || text("why").empty()) {
             problems.push_back(problemIn(path, where, "needs a file, a field, a code and the reason why (why)"));
             continue;
@@ -71,8 +72,7 @@ int applyReviewedLints(const std::string& root, ContentCheck& check) {
     std::vector<Review> reviews;
     std::vector<ContentProblem> own;
     const std::string folder = root.empty() ? shippedContentRoot() : root;
-    for (const char* list : {"", "M", "F"})
-        readReviews((std::filesystem::path(folder) / list).string(), reviews, own);
+    for (const char* list : {"", "M", "F"}) readReviews((std::filesystem::path(folder) / list).string(), reviews, own);
 
     int hidden = 0;
     std::vector<PlacedProblem> kept;

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr std::string_view kDayJumps[] = {"明天", "昨天", "昨晚", "前天", "后天", "第二天", "一个月",
-                                          "几天",  "一周", "一星期", "上周", "下周", "好久不见"};
+constexpr std::string_view kDayJumps[] = {"明天", "昨天", "昨晚",   "前天", "后天", "第二天",  "一个月",
+                                          "几天", "一周", "一星期", "上周", "下周", "好久不见"};
 
 struct TimeOfDay {
     std::string_view word;
     int from, to;  // local hours [from, to); to < from runs past midnight
 };
 constexpr TimeOfDay kTimesOfDay[] = {
-    {"早上", 5, 10}, {"早安", 5, 11}, {"上午", 7, 12}, {"中午", 11, 14}, {"下午", 12, 18}, {"傍晚", 16, 20},
-    {"晚上", 18, 24}, {"今晚", 17, 24}, {"晚安", 21, 4}, {"深夜", 22, 4}, {"半夜", 23, 5}, {"凌晨", 0, 6},
+    {"早上", 5, 10},  {"早安", 5, 11},  {"上午", 7, 12}, {"中午", 11, 14}, {"下午", 12, 18}, {"傍晚", 16, 20},
+    {"晚上", 18, 24}, {"今晚", 17, 24}, {"晚安", 21, 4}, {"深夜", 22, 4},  {"半夜", 23, 5},  {"凌晨", 0, 6},
 };
 
 bool inHours(int hour, const TimeOfDay& d) {
@@ -69,7 +69,8 @@ std::vector<Line> linesOf(const ScriptContent& s, const SimEvent& e) {
 std::vector<std::string> namesOf(const CharacterContent& c) {
     std::vector<std::string> names;
     auto add = [&names](const std::string& n) {
-        if (n.size() >= 6 && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);  // two CJK letters
+        if (n.size() >= 6 && std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(n);  // two CJK letters
     };
     add(c.fullName);
     std::string joined = c.fullName;
@@ -143,8 +144,8 @@ private:
             char shown[16];
             std::snprintf(shown, sizeof shown, "%02d:%02d", local.tm_hour, local.tm_min);
             warn(e.partner, line, "time-word",
-                 "says \"" + std::string(d.word) + "\" but arrives at " + shown + " for a player who starts at 12:00 (" +
-                     clock(e.t) + " into seed " + std::to_string(r.seed) + ")");
+                 "says \"" + std::string(d.word) + "\" but arrives at " + shown +
+                     " for a player who starts at 12:00 (" + clock(e.t) + " into seed " + std::to_string(r.seed) + ")");
             return;
         }
     }

@@ -151,8 +151,8 @@ bool Application::handedToRunningGame() {
                                   options_.open};
     const std::string folder = FileUtils::instance().writablePath();
     if (!InstanceChannel::send(folder, request)) return false;
-    std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n",
-                 programName_.c_str(), folder.c_str());
+    std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n", programName_.c_str(),
+                 folder.c_str());
     exitCode_ = 2;
     return true;
 }
@@ -203,7 +203,8 @@ std::function<void(const std::string&)>& openHandler() {
 
 void Application::setOpenHandler(std::function<void(const std::string& what)> handler) {
     openHandler() = std::move(handler);
-    if (openHandler() && current_ && !current_->pendingOpen_.empty()) bringToFront(std::exchange(current_->pendingOpen_, {}));
+    if (openHandler() && current_ && !current_->pendingOpen_.empty())
+        bringToFront(std::exchange(current_->pendingOpen_, {}));
 }
 
 void Application::bringToFront(std::string what) {

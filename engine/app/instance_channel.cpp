@@ -49,7 +49,8 @@ std::string readLine(int fd, int millis) {
         ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n <= 0) return {};
         line.append(buffer, static_cast<size_t>(n));
-        if (size_t end = line.find('\n'); end != std::string::npos) return end <= InstanceChannel::kMaxLine ? line.substr(0, end) : "";
+        if (size_t end = line.find('\n'); end != std::string::npos)
+            return end <= InstanceChannel::kMaxLine ? line.substr(0, end) : "";
     }
     return {};
 }

@@ -15,15 +15,15 @@ constexpr SDL_Color kPressedHalo{70, 70, 76, 255};
 
 }  // namespace
 
-int NavigationBar::heightFor(int frameWidth) { return std::max(24, static_cast<int>(std::lround(frameWidth * 48.0 / 360))); }
+int NavigationBar::heightFor(int frameWidth) {
+    return std::max(24, static_cast<int>(std::lround(frameWidth * 48.0 / 360)));
+}
 
 NavigationBar::NavigationBar(int frameWidth, int frameHeight)
     : width_(frameWidth), top_(frameHeight), height_(heightFor(frameWidth)) {}
 
 // The button is as wide as two bar heights, centred: room for an imprecise click.
-bool NavigationBar::backButtonHolds(int x, int y) const {
-    return holds(x, y) && std::abs(x - width_ / 2) <= height_;
-}
+bool NavigationBar::backButtonHolds(int x, int y) const { return holds(x, y) && std::abs(x - width_ / 2) <= height_; }
 
 void NavigationBar::draw(SDL_Renderer* sdl) const {
     SDL_Rect oldClip{};

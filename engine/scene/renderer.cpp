@@ -62,12 +62,11 @@ void Renderer::drawTexture(Texture& texture, const Rect& src, const Affine& worl
     // Nodes only translate and scale, so a negative diagonal is a mirror image.
     if (world.a < 0) flipX = !flipX;
     if (world.d < 0) flipY = !flipY;
-    submitTexture(texture, src, {px.origin.x, px.origin.y, px.size.width, px.size.height}, tint, opacity, flipX,
-                  flipY);
+    submitTexture(texture, src, {px.origin.x, px.origin.y, px.size.width, px.size.height}, tint, opacity, flipX, flipY);
 }
 
-void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine& world, const Rect& dest,
-                                Color3B tint, uint8_t opacity) {
+void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine& world, const Rect& dest, Color3B tint,
+                                uint8_t opacity) {
     if (opacity == 0 || src.size.width <= 0 || src.size.height <= 0) return;
     const Rect px = toPixels(world.applyToRect(dest));
     const float x0 = std::round(px.minX()), x1 = std::round(px.maxX());

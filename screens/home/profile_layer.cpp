@@ -165,11 +165,10 @@ void ProfileLayer::showProfile(eng::Node* parent, bool isPlayer, int index) {
     eng::Sprite* wall = place(card, wallPicture, frame->getPosition() + eng::Vec2(0, wallSize.height / 2 + 56), kCardZ);
 
     const eng::Size closeSize = nodes::pictureSize("profile/prpfile_close.png");
-    SmartButton* close = placeButton(
-        card, "profile/prpfile_close.png", "",
-        wall->getPosition() +
-            eng::Vec2(wallSize.width / 2 - closeSize.width / 2, -wallSize.height / 2 - closeSize.height / 2),
-        kCardZ, [this](eng::Ref* sender) { closebtnCallback(sender, 0); });
+    SmartButton* close = placeButton(card, "profile/prpfile_close.png", "",
+                                     wall->getPosition() + eng::Vec2(wallSize.width / 2 - closeSize.width / 2,
+                                                                     -wallSize.height / 2 - closeSize.height / 2),
+                                     kCardZ, [this](eng::Ref* sender) { closebtnCallback(sender, 0); });
     pressOnKey(card, eng::KeyCode::Escape, [close] { return close; });
 
     const std::string iconPicture =

@@ -179,7 +179,7 @@ TEST(FrameDraw, DrawsOffTheTargetDoNotMakeAFrameNew) {
         return r.endFrame();
     };
     EXPECT_TRUE(frame(-500, false));
-    EXPECT_FALSE(frame(-900, false));       // moved, but still beside the target
+    EXPECT_FALSE(frame(-900, false));        // moved, but still beside the target
     EXPECT_FALSE(frame(kWidth + 3, false));  // on the other side
     EXPECT_FALSE(frame(20, true));           // on the target, but outside its clip
     EXPECT_TRUE(frame(20, false));           // now it shows

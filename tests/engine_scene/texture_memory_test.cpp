@@ -124,7 +124,8 @@ TEST_F(TextureMemoryTest, PicturesDecodeToThePixelsWrittenWhateverTheirChannels)
             const Uint32 alpha = c.alphaOf ? (i * c.alphaOf) & 0xFFu : 0xFFu;
             wanted.push_back(alpha << 24 | (static_cast<Uint32>(i) * 2654435761u & 0xFFFFFFu));
         }
-        SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(wanted.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* argb =
+            SDL_CreateRGBSurfaceWithFormatFrom(wanted.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(argb, nullptr);
         SDL_Surface* file = SDL_ConvertSurfaceFormat(argb, c.fileFormat, 0);
         SDL_FreeSurface(argb);

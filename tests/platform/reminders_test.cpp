@@ -243,9 +243,9 @@ TEST(ReminderPartner, IsTheCharacterOfAPartnersReminderTag) {
         std::optional<int> partner;
     };
     const Case cases[] = {
-        {"randomWait_M_3", 3},       {"FristMessage_F_8", 8},   {"randomWait_F_0", 0},
-        {"NOTIFICATION_DAY_1", {}},  {"randomWait_M_10", {}},   {"randomWait__3", {}},
-        {"randomWait_M_", {}},       {"FristMessage_M_3x", {}}, {"", {}},
+        {"randomWait_M_3", 3},      {"FristMessage_F_8", 8},   {"randomWait_F_0", 0},
+        {"NOTIFICATION_DAY_1", {}}, {"randomWait_M_10", {}},   {"randomWait__3", {}},
+        {"randomWait_M_", {}},      {"FristMessage_M_3x", {}}, {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(reminderPartner(c.tag), c.partner) << c.tag;
 }

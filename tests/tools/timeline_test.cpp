@@ -68,7 +68,8 @@ TEST(Timeline, EveryEventOfEveryRunIsAMarkAtItsMoment) {
 }
 
 TEST(Timeline, TheCommandLine) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("heartline-timeline-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("heartline-timeline-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string a = (dir / "a.svg").string(), b = (dir / "b.svg").string();
     for (const std::string& out : {a, b}) {
@@ -83,10 +84,13 @@ TEST(Timeline, TheCommandLine) {
     EXPECT_EQ(ta, tb) << "the same seeds, the same picture";
     EXPECT_NE(ta.find("seeds 4, 5"), std::string::npos);
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--gender", "X"}, {"--gender", "M", "--seed", "1,x"},
-          {"--gender", "M", "--seed", "1,2,3,4,5,6"}, {"--gender", "M", "--answer-delay", "-1"},
-          {"--gender", "M", "--out", "t.gif"}, {"--gender", "M", "--partner", "1"}, {"--seed", "1"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--gender", "X"},
+                                                 {"--gender", "M", "--seed", "1,x"},
+                                                 {"--gender", "M", "--seed", "1,2,3,4,5,6"},
+                                                 {"--gender", "M", "--answer-delay", "-1"},
+                                                 {"--gender", "M", "--out", "t.gif"},
+                                                 {"--gender", "M", "--partner", "1"},
+                                                 {"--seed", "1"}}) {
         const ToolRun run = runTool(runTimelineTool, args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_NE(run.err.find("usage: heartline timeline"), std::string::npos);
