@@ -273,7 +273,7 @@ double millisecondsSinceProcessStart() {
     timespec now{};
     if (!field || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     double startSeconds = std::strtod(field + 1, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startSeconds) * 1000;
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - startSeconds) * 1000;
 }
 
 std::map<int, std::function<void()>>& keyHandlers() {

@@ -84,7 +84,7 @@ std::string InstanceChannel::socketName(const std::string& folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     // FNV-1a: stable across builds, so an installed game and a built one agree.
     uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+    for (char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char name[64];
     std::snprintf(name, sizeof name, "heartline-%u-%016llx", static_cast<unsigned>(::geteuid()),
                   static_cast<unsigned long long>(hash));

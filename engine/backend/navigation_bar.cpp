@@ -40,10 +40,12 @@ void NavigationBar::draw(SDL_Renderer* sdl) const {
     const SDL_Rect strip{0, top_, width_, height_};
     SDL_RenderFillRect(sdl, &strip);
 
-    const float cx = width_ / 2.0f, cy = top_ + height_ / 2.0f, side = height_ * 0.36f;
+    const float height = static_cast<float>(height_);
+    const float cx = static_cast<float>(width_) / 2.0f, cy = static_cast<float>(top_) + height / 2.0f,
+                side = height * 0.36f;
     if (backPressed_) {
         SDL_SetRenderDrawColor(sdl, kPressedHalo.r, kPressedHalo.g, kPressedHalo.b, kPressedHalo.a);
-        const SDL_Rect halo{static_cast<int>(cx - height_ * 0.7f), top_ + height_ / 8, static_cast<int>(height_ * 1.4f),
+        const SDL_Rect halo{static_cast<int>(cx - height * 0.7f), top_ + height_ / 8, static_cast<int>(height * 1.4f),
                             height_ - height_ / 4};
         SDL_RenderFillRect(sdl, &halo);
     }

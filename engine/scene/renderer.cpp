@@ -410,7 +410,8 @@ SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
         SDL_RenderGetScale(sdl_, &sx, &sy);
         SDL_Rect viewport{};
         SDL_RenderGetViewport(sdl_, &viewport);
-        part = {static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
+        part = {static_cast<int>(std::lround(static_cast<float>(viewport.x) * sx)),
+                static_cast<int>(std::lround(static_cast<float>(viewport.y) * sy)),
                 static_cast<int>(std::lround(frame_.width * sx)), static_cast<int>(std::lround(frame_.height * sy))};
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, pixelFormat);
