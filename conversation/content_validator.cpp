@@ -200,7 +200,7 @@ void checkReplyTells(Checker& c, const ScriptContent& s) {
         ++offered;
         size_t length[3];
         bool asks[3];
-        for (int slot = 0; slot < 3; ++slot) {
+        for (size_t slot = 0; slot < 3; ++slot) {
             length[slot] = eng::utf8::length(a[slot]);
             asks[slot] = endsWithQuestionMark(a[slot]);
         }
@@ -451,7 +451,7 @@ void validateCharacters(const ContentLibrary& library, std::string_view list, st
     for (int i = 0; i < ContentLibrary::kPartners; ++i) {
         const CharacterContent& ch = library.character(list, i);
         if (ch.index != i) continue;  // not in the file; the loader has said so
-        const std::string field = at("characters", i);
+        const std::string field = at("characters", static_cast<size_t>(i));
         c.text(field + ".fullName", ch.fullName);
         if (!ch.fullName.empty() && !isFullName(ch.fullName))
             c.problem(field + ".fullName", "must be a family name and a given name with one space between");

@@ -223,7 +223,7 @@ void ProfileLayer::setupPlayerDetails(eng::Vec2 N, const std::string& gender) {
     const std::string values[] = {data().loadData(keys::startDate(), "00", true), numbered("%02d/20", relationships),
                                   numbered("%02d/40", relationships + endings), profilePlayTime(firstPlay, now)};
     for (int i = 0; i < 4; ++i) {
-        const float down = 50 + 35.0f * i;
+        const float down = 50 + 35.0f * static_cast<float>(i);
         detail(root.get(), captions[i], {0, 0.5f}, N - eng::Vec2(200, down));
         detail(root.get(), values[i], {1, 0.5f}, N + eng::Vec2(200, -down));
     }
@@ -236,8 +236,8 @@ void ProfileLayer::setupPartnerDetails(eng::Vec2 N, const std::string& gender, i
     const std::string* values[] = {&ages[c], &heights[c], &occupations[c], &bloodTypes[c], &starSigns[c]};
     for (int pair = 0; pair < 5; ++pair) {
         const int j = pair * 2;
-        const eng::Vec2 at =
-            j < 4 ? N - eng::Vec2(frameWidth / 2 - 60, 50 + 20.0f * j) : N + eng::Vec2(10, 40 - 20.0f * j);
+        const eng::Vec2 at = j < 4 ? N - eng::Vec2(frameWidth / 2 - 60, 50 + 20.0f * static_cast<float>(j))
+                                   : N + eng::Vec2(10, 40 - 20.0f * static_cast<float>(j));
         detail(root.get(), captions[pair], {0, 0.5f}, at);
         float offset = j == 6 ? 80 : 60;
         float size = 20;
