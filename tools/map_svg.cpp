@@ -112,7 +112,7 @@ public:
         for (int q = 0; q < static_cast<int>(script_.questions.size()); ++q) {
             y = before(q, y, anchors);
             anchors.questionTop.push_back(y);
-            y = question(q, ranges[q], y);
+            y = question(q, ranges[static_cast<size_t>(q)], y);
         }
         y = endings(ranges.empty() ? AffectionRange{} : ranges.back(), y);
         anchors.bottom = y;
@@ -194,7 +194,7 @@ private:
     }
 
     float question(int q, const AffectionRange& range, float y) {
-        const QuestionContent& content = script_.questions[q];
+        const QuestionContent& content = script_.questions[static_cast<size_t>(q)];
         const bool last = q + 1 == static_cast<int>(script_.questions.size());
         const bool replies = takesReplies(script_, q);
         const float lineH = kTextSize + 12;
@@ -203,8 +203,9 @@ private:
         const std::vector<std::string> textLines = wrapped(content.text, kTextSize, innerWidth() - labelW);
         std::vector<std::vector<std::string>> replyLines;
         for (int slot : {0, 2, 1})
-            replyLines.push_back(wrapped(slot < static_cast<int>(content.answers.size()) ? content.answers[slot] : "",
-                                         kTextSize, innerWidth() - labelW - pillW));
+            replyLines.push_back(wrapped(
+                slot < static_cast<int>(content.answers.size()) ? content.answers[static_cast<size_t>(slot)] : "",
+                kTextSize, innerWidth() - labelW - pillW));
         size_t rows = textLines.size();
         if (replies || (last && !content.answers.empty()))
             for (const auto& r : replyLines) rows += r.size();
@@ -328,7 +329,8 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule, Label
     Anchors anchors[ContentLibrary::kPartners];
     float bottom = 0;
     for (int i = 0; i < ContentLibrary::kPartners; ++i) {
-        ColumnDrawer drawer(svg, list, i, rule, kMargin + i * (kColumnWidth + kColumnGap), language);
+        ColumnDrawer drawer(svg, list, i, rule, kMargin + static_cast<float>(i) * (kColumnWidth + kColumnGap),
+                            language);
         anchors[i] = drawer.draw(kMargin);
         bottom = std::max(bottom, anchors[i].bottom);
     }
@@ -339,12 +341,12 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule, Label
         if (from < 0 || from >= ContentLibrary::kPartners || anchors[from].questionTop.empty()) continue;
         const std::vector<float>& tops = anchors[from].questionTop;
         const int after = std::min(lockReleaseAfterQuestion(list, *s.lock), static_cast<int>(tops.size()) - 1);
-        const float fromLeft = kMargin + from * (kColumnWidth + kColumnGap);
-        const float toLeft = kMargin + i * (kColumnWidth + kColumnGap);
+        const float fromLeft = kMargin + static_cast<float>(from) * (kColumnWidth + kColumnGap);
+        const float toLeft = kMargin + static_cast<float>(i) * (kColumnWidth + kColumnGap);
         const bool rightward = toLeft > fromLeft;
         const float x1 = rightward ? fromLeft + kColumnWidth : fromLeft;
         const float x2 = rightward ? toLeft + 40 : toLeft + kColumnWidth;
-        const float y1 = after < 0 ? kMargin + 20 : tops[after] + 20, y2 = anchors[i].lockY + 20;
+        const float y1 = after < 0 ? kMargin + 20 : tops[static_cast<size_t>(after)] + 20, y2 = anchors[i].lockY + 20;
         const float bend = rightward ? 120 : -120;
         svg.body += "<path class=\"lock-arrow\" data-from=\"" + std::to_string(from) + "\" data-after=\"" +
                     std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + svgNumber(x1) + "," +

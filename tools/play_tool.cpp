@@ -100,7 +100,7 @@ std::string parseArgs(int argc, char** argv, PlayArgs& args) {
             if (!parseClockStart(argv[++i], args.session.firstStart))
                 return "--clock-start must be a local time \"YYYY-MM-DD HH:MM\" (years 2000-2099)";
         } else if (arg == "--answers" && hasValue) {
-            const std::string problem = parseAnswers(argv[++i], args.answers);
+            problem = parseAnswers(argv[++i], args.answers);
             if (!problem.empty()) return problem;
         } else if (arg == "--seed" && hasValue) {
             if (!parseWholeNumber(argv[++i], number)) return "--seed must be a whole number";
@@ -332,7 +332,7 @@ private:
         if (!args_.effects) return {};
         const ScriptContent& s = script();
         if (q < 0 || q >= static_cast<int>(s.questions.size())) return {};
-        const std::vector<std::string>& answers = s.questions[q].answers;
+        const std::vector<std::string>& answers = s.questions[static_cast<size_t>(q)].answers;
         for (size_t slot = 0; slot < answers.size() && slot < 3; ++slot) {
             if (answers[slot] != reply) continue;
             const int effect = effects_[slot];

@@ -48,12 +48,12 @@ void readReviews(const std::string& folder, std::vector<Review>& reviews, std::v
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
         const std::string where = "reviewed[" + std::to_string(i) + "]";
         const auto& e = entries[i];
-        auto text = [&e](const char* key) {
+        auto member = [&e](const char* key) {
             return e.IsObject() && e.HasMember(key) && e[key].IsString() ? std::string(e[key].GetString()) : "";
         };
-        Review review{(std::filesystem::path(folder) / text("file")).string(), text("field"), text("code"), path,
+        Review review{(std::filesystem::path(folder) / member("file")).string(), member("field"), member("code"), path,
                       where};
-        if (text("file").empty() || review.field.empty() || review.code.empty() || text("why").empty()) {
+        if (member("file").empty() || review.field.empty() || review.code.empty() || member("why").empty()) {
             problems.push_back(problemIn(path, where, "needs a file, a field, a code and the reason why (why)"));
             continue;
         }

@@ -56,13 +56,15 @@ struct Line {
 std::vector<Line> linesOf(const ScriptContent& s, const SimEvent& e) {
     std::vector<Line> out;
     if (e.event == "question" && e.q >= 0 && e.q < static_cast<int>(s.questions.size()))
-        out.push_back({field("questions", static_cast<size_t>(e.q), ".text"), s.questions[e.q].text});
+        out.push_back(
+            {field("questions", static_cast<size_t>(e.q), ".text"), s.questions[static_cast<size_t>(e.q)].text});
     if (e.event == "story" && e.log && *e.log >= 0 && *e.log < static_cast<int>(s.stories.size()))
-        out.push_back({field("stories", static_cast<size_t>(*e.log), ".text"), s.stories[*e.log].text});
+        out.push_back(
+            {field("stories", static_cast<size_t>(*e.log), ".text"), s.stories[static_cast<size_t>(*e.log)].text});
     if (e.event == "mail" && e.mail && *e.mail >= 0 && *e.mail < static_cast<int>(s.mails.size()))
-        for (size_t j = 0; j < s.mails[*e.mail].exchanges.size(); ++j)
+        for (size_t j = 0; j < s.mails[static_cast<size_t>(*e.mail)].exchanges.size(); ++j)
             out.push_back({field("mails", static_cast<size_t>(*e.mail), "." + field("exchanges", j, ".line")),
-                           s.mails[*e.mail].exchanges[j].line});
+                           s.mails[static_cast<size_t>(*e.mail)].exchanges[j].line});
     return out;
 }
 
