@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(PromotionTest, BadLoginAnswers,
                          testing::Values(BadAnswer{"noAnswer", 0, ""}, BadAnswer{"notFound", 404, R"({"USERID":1})"},
                                          BadAnswer{"serverError", 500, R"({"USERID":1})"},
                                          BadAnswer{"garbage", 200, "\x89<html"}, BadAnswer{"array", 200, "[1,2]"}),
-                         [](const testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadAnswer>& test) { return std::string(test.param.name); });
 
 TEST_F(PromotionTest, WrongTypesTakeNothingOfThatMember) {
     start("en");

@@ -45,7 +45,8 @@ protected:
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = 0xFF000000u | (x * 7 + y * 13) % 0xFFFFFFu;
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                    0xFF000000u | static_cast<Uint32>(x * 7 + y * 13) % 0xFFFFFFu;
         EXPECT_TRUE(savePng(s, (dir_ / name).string()));
         SDL_FreeSurface(s);
         return name;
@@ -121,7 +122,7 @@ TEST_F(TextureMemoryTest, PicturesDecodeToThePixelsWrittenWhateverTheirChannels)
     for (const Case& c : cases) {
         std::vector<Uint32> wanted;
         for (int i = 0; i < w * h; ++i) {
-            const Uint32 alpha = c.alphaOf ? (i * c.alphaOf) & 0xFFu : 0xFFu;
+            const Uint32 alpha = c.alphaOf ? (static_cast<Uint32>(i) * c.alphaOf) & 0xFFu : 0xFFu;
             wanted.push_back(alpha << 24 | (static_cast<Uint32>(i) * 2654435761u & 0xFFFFFFu));
         }
         SDL_Surface* argb =

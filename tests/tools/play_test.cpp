@@ -158,7 +158,7 @@ TEST_F(PlayTest, RepliesAreNumberedInTheOrderTheChatShows) {
         runTool(runPlayTool, {"--gender", "F", "--partner", "8", "--seed", std::to_string(kSeed), "--content",
                               kShippedContent, "--answers", answersText(played.positions)});
     ASSERT_EQ(run.status, 0) << run.err;
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         EXPECT_NE(run.out.find(std::to_string(i + 1) + ". " + first->replies[i]), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("> " + std::to_string(played.positions[0] + 1) + "\n"), std::string::npos);
     EXPECT_NE(run.out.find("远舟 is on the talk list"), std::string::npos) << "from the start, everything is shown";
