@@ -25,11 +25,11 @@ int bannerIndex(const std::string& name) {
     return static_cast<int>(value);
 }
 
-AdsBannerAdGeneration::AdsBannerAdGeneration(const std::string& name, const std::string& unit, float x, float y,
+AdsBannerAdGeneration::AdsBannerAdGeneration(const std::string& bannerName, const std::string& unit, float x, float y,
                                              float w, float h, float sx, float sy, float gx, float gy,
                                              const std::string& position) {
-    setName(name);
-    index = bannerIndex(name);
+    setName(bannerName);
+    index = bannerIndex(bannerName);
     CommonFunction::getInstance()->createAdGenerationBanner(index, unit.c_str(), x, y, w, h, sx, sy, gx, gy, position);
 }
 
@@ -43,7 +43,7 @@ void AdsBannerAdGeneration::hide(bool update) {
     CommonFunction::getInstance()->hideAdGenerationBanner(index);
 }
 
-AdsBannerAdmob::AdsBannerAdmob(const std::string& name) { setName(name); }
+AdsBannerAdmob::AdsBannerAdmob(const std::string& bannerName) { setName(bannerName); }
 
 void AdsBannerAdmob::show(bool update) {
     AdsBanner::show(update);
@@ -56,10 +56,10 @@ void AdsBannerAdmob::hide(bool update) {
     plugin::PluginAdMob::hide(name);
 }
 
-AdsBannerAdstir::AdsBannerAdstir(const std::string& name, float x, float y, float w, float h, float sx, float sy,
+AdsBannerAdstir::AdsBannerAdstir(const std::string& bannerName, float x, float y, float w, float h, float sx, float sy,
                                  float gx, float gy, const std::string& position) {
-    setName(name);
-    index = bannerIndex(name);
+    setName(bannerName);
+    index = bannerIndex(bannerName);
     CommonFunction::getInstance()->createAdstirBanner(index, x, y, w, h, sx, sy, gx, gy, position);
 }
 

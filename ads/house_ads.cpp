@@ -154,8 +154,8 @@ void AdsManager::setDialogAds(const std::string& text, const std::string& link, 
     dialogAdsText = text;
     dialogAdsLink = link;
     dialogAdsFreq = freq;
-    eng::log::info("AdsManager: setDialogAds %s, %s, %d", eng::loggableText(text).c_str(), eng::loggableText(link).c_str(),
-                   freq);
+    eng::log::info("AdsManager: setDialogAds %s, %s, %d", eng::loggableText(text).c_str(),
+                   eng::loggableText(link).c_str(), freq);
 }
 
 void AdsManager::onHouseAdsHttpRequestCompleted(const eng::HttpResponse* response) {
@@ -172,32 +172,32 @@ void AdsManager::onHouseAdsHttpRequestCompleted(const eng::HttpResponse* respons
         refusePicture(img, problem);
         return;
     }
-    eng::decodeWebPictureOffFrame(response->body, [this, img, body = response->body](eng::Texture* picture,
-                                                                                      const std::string& problem) {
-        if (!picture) {
-            refusePicture(img, problem);
-            return;
-        }
-        // Only a whole, checked file is renamed into place, so a crash never
-        // leaves half a picture flagged.
-        const std::string path = houseAdsPath();
-        const std::string temporary = path + ".part";
-        std::error_code ec;
-        const bool written = eng::FileUtils::instance().writeFile(temporary, body);
-        if (written) std::filesystem::rename(temporary, path, ec);
-        if (!written || ec) {
-            std::filesystem::remove(temporary, ec);
-            logFailure("cannot store it");
-            return;
-        }
-        data()->saveData(keys::houseAdsDownloadFlag(), true, false);
-        data()->saveData(keys::houseAdsFailures(), 0, false);
-        data()->saveData(keys::houseAdsRetryTime(), 0, false);
-        eng::SettingsStore::instance().flush();
-        houseAdsDownloading = false;
-        buildHouseAds(picture, path);
-        eng::log::info("AdsManager: Save house ads image success.");
-    });
+    eng::decodeWebPictureOffFrame(
+        response->body, [this, img, body = response->body](eng::Texture* picture, const std::string& problem) {
+            if (!picture) {
+                refusePicture(img, problem);
+                return;
+            }
+            // Only a whole, checked file is renamed into place, so a crash never
+            // leaves half a picture flagged.
+            const std::string path = houseAdsPath();
+            const std::string temporary = path + ".part";
+            std::error_code ec;
+            const bool written = eng::FileUtils::instance().writeFile(temporary, body);
+            if (written) std::filesystem::rename(temporary, path, ec);
+            if (!written || ec) {
+                std::filesystem::remove(temporary, ec);
+                logFailure("cannot store it");
+                return;
+            }
+            data()->saveData(keys::houseAdsDownloadFlag(), true, false);
+            data()->saveData(keys::houseAdsFailures(), 0, false);
+            data()->saveData(keys::houseAdsRetryTime(), 0, false);
+            eng::SettingsStore::instance().flush();
+            houseAdsDownloading = false;
+            buildHouseAds(picture, path);
+            eng::log::info("AdsManager: Save house ads image success.");
+        });
 }
 
 void AdsManager::loadHouseAds() {
@@ -218,15 +218,15 @@ void AdsManager::loadHouseAds() {
     }
     const auto read = eng::FileUtils::instance().readBytes(path);
     std::string picture = read ? std::string(read->begin(), read->end()) : std::string();
-    eng::decodeWebPictureOffFrame(std::move(picture), [this, path, img](eng::Texture* texture,
-                                                                        const std::string& problem) {
-        if (!texture) {
-            eng::log::info("AdsManager: House ads image not exist, %s", path.c_str());
-            refusePicture(img, problem);
-            return;
-        }
-        buildHouseAds(texture, path);
-    });
+    eng::decodeWebPictureOffFrame(std::move(picture),
+                                  [this, path, img](eng::Texture* texture, const std::string& problem) {
+                                      if (!texture) {
+                                          eng::log::info("AdsManager: House ads image not exist, %s", path.c_str());
+                                          refusePicture(img, problem);
+                                          return;
+                                      }
+                                      buildHouseAds(texture, path);
+                                  });
 }
 
 void AdsManager::buildHouseAds(eng::Texture* texture, const std::string& path) {

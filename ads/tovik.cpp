@@ -27,7 +27,8 @@ constexpr const char* kDialogAdNames[] = {"DIALOGAD", "DIALOGAD2", "DIALOGAD3"};
 std::string formValue(const std::string& value) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : value) {
+    for (char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
         if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {

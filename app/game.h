@@ -23,10 +23,11 @@
 
 class Game : public ConversationContext,
              public ScreenMetrics,
-             public plugin::FacebookListener, public plugin::ReviewListener, public plugin::GameServicesListener {
+             public plugin::FacebookListener,
+             public plugin::ReviewListener,
+             public plugin::GameServicesListener {
 public:
     enum GameMode : int { Cheat = 0, Debug = 1, DebugCheat = 2, Hint = 3, Release = 4 };
-
 
     // Screen metrics in design units (ScreenMetrics), set when the context is built.
 

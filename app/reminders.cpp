@@ -92,9 +92,9 @@ void scheduleFirstMessageReminders(const ReminderContext& context, int64_t now) 
         epochFromText(DataManager::getInstance()->loadData(keys::firstPlayTime(context.gender), nowText, true)));
     int64_t played = now - firstPlay;
     for (int slot = 0; slot < kFirstMessageSlots; ++slot) {
-        int64_t remaining = context.appearTime[slot] - played;
+        int64_t remaining = context.appearTime[static_cast<size_t>(slot)] - played;
         if (remaining < 1) continue;
-        int character = context.appearOrder[slot];
+        int character = context.appearOrder[static_cast<size_t>(slot)];
         if (character == kPartnerWithoutFirstReminderForM && context.gender == "M") continue;
         if (messageManager::hasWritten(context.gender, character)) continue;  // the clock was set back
         schedule(notiText(context.gender, character), format("FristMessage_%s_%d", context.gender.c_str(), character),

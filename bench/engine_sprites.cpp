@@ -20,10 +20,10 @@ namespace {
 eng::Texture* roundPicture(int size) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* px = static_cast<Uint32*>(s->pixels);
-    float r = size / 2.0f;
+    float r = static_cast<float>(size) / 2.0f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float dx = x + 0.5f - r, dy = y + 0.5f - r;
+            float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
             px[y * s->pitch / 4 + x] = dx * dx + dy * dy <= r * r ? 0xFFFFFFFFu : 0x00000000u;
         }
     eng::Texture* t = eng::Texture::createFromSurface(s);

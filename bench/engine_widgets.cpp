@@ -64,10 +64,10 @@ void ScrollViewWith300Children(benchmark::State& state) {
         list->setInnerContainerSize({640, 150 * 90.0f});
         for (int i = 0; i < 150; ++i) {
             eng::Sprite* sprite = eng::Sprite::createWithTexture(icon.get());
-            sprite->setPosition(50, 45 + 90.0f * i);
+            sprite->setPosition(50, 45 + 90.0f * static_cast<float>(i));
             list->addChild(sprite, 3006);
             eng::Label* label = eng::Label::createWithTTF("第" + std::to_string(i) + "行", kFont, 22);
-            label->setPosition(200, 45 + 90.0f * i);
+            label->setPosition(200, 45 + 90.0f * static_cast<float>(i));
             list->addChild(label, 3006);
         }
         scene->addChild(list, 3005);

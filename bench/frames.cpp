@@ -126,8 +126,8 @@ BENCHMARK(BM_OpaqueCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportA
 // The whole pixels a node's content rectangle covers on the frame.
 SDL_Rect pixelsOf(const eng::Node& node) {
     const eng::Size size = node.getContentSize();
-    const eng::Rect px =
-        backend().renderer().toPixels(node.getNodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height)));
+    const eng::Rect px = backend().renderer().toPixels(
+        node.getNodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height)));
     const int x0 = static_cast<int>(std::floor(px.minX())), y0 = static_cast<int>(std::floor(px.minY()));
     const int x1 = static_cast<int>(std::ceil(px.maxX())), y1 = static_cast<int>(std::ceil(px.maxY()));
     return {x0, y0, x1 - x0, y1 - y0};
@@ -135,7 +135,8 @@ SDL_Rect pixelsOf(const eng::Node& node) {
 
 // The first label with text under the node, depth first.
 eng::Label* firstLabel(eng::Node& node) {
-    if (auto* label = dynamic_cast<eng::Label*>(&node); label && !label->getString().empty() && label->isVisibleInTree())
+    if (auto* label = dynamic_cast<eng::Label*>(&node);
+        label && !label->getString().empty() && label->isVisibleInTree())
         return label;
     for (eng::Node* child : node.getChildren())
         if (eng::Label* found = firstLabel(*child)) return found;
@@ -211,7 +212,7 @@ void BM_TalkListScrolled(benchmark::State& state) {
     const eng::Vec2 top = list->getInnerContainerPosition();
     int next = 0;
     for (auto _ : state) {
-        list->setInnerContainerPosition({top.x, top.y + kNotch * (next ^= 1)});
+        list->setInnerContainerPosition({top.x, top.y + kNotch * static_cast<float>(next ^= 1)});
         eng::Director::instance().drawScene();
         flush();
     }
@@ -314,8 +315,14 @@ void BM_UnchangedFrame(benchmark::State& state, bool chatOpen) {
     if (eng::Director::instance().lastFrameDrawn()) state.SkipWithError("the frame was drawn");
     closeChat(hub);
 }
-BENCHMARK_CAPTURE(BM_UnchangedFrame, talk, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_UnchangedFrame, chat, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_UnchangedFrame, talk, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_UnchangedFrame, chat, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

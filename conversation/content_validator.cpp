@@ -200,7 +200,7 @@ void checkReplyTells(Checker& c, const ScriptContent& s) {
         ++offered;
         size_t length[3];
         bool asks[3];
-        for (int slot = 0; slot < 3; ++slot) {
+        for (size_t slot = 0; slot < 3; ++slot) {
             length[slot] = eng::utf8::length(a[slot]);
             asks[slot] = endsWithQuestionMark(a[slot]);
         }
@@ -211,7 +211,7 @@ void checkReplyTells(Checker& c, const ScriptContent& s) {
         }
     }
     if (offered < kTellMinimumMessages) return;
-    const auto counts = [](const int (&n)[3]) {
+    const auto counts = [](const int(&n)[3]) {
         return std::string(kSlotNames[0]) + " " + std::to_string(n[0]) + ", " + kSlotNames[1] + " " +
                std::to_string(n[1]) + ", " + kSlotNames[2] + " " + std::to_string(n[2]);
     };
@@ -224,8 +224,8 @@ void checkReplyTells(Checker& c, const ScriptContent& s) {
         if (onlyQuestion[slot] * 4 > offered)
             c.warn("questions", "question-tell",
                    std::string("the ") + kSlotNames[slot] + " reply is the only question in " +
-                       std::to_string(onlyQuestion[slot]) + " of " + std::to_string(offered) +
-                       " messages (" + counts(onlyQuestion) + "): the question mark gives it away");
+                       std::to_string(onlyQuestion[slot]) + " of " + std::to_string(offered) + " messages (" +
+                       counts(onlyQuestion) + "): the question mark gives it away");
     }
 }
 
@@ -244,11 +244,10 @@ void checkQuestions(Checker& c, const ScriptContent& s, const ScriptDesign& d) {
             c.warn(field + ".answers", "last-question-replies",
                    "the last message is never answered: these replies are never shown");
         else if (answers != (takesNoReply || last ? 0 : 3))
-            c.problem(field + ".answers",
-                      std::to_string(answers) + " answers, expected " +
-                          (takesNoReply ? "none (the next message follows at once)"
-                           : last       ? "none or 3 (the last message is never answered)"
-                                        : "3"));
+            c.problem(field + ".answers", std::to_string(answers) + " answers, expected " +
+                                              (takesNoReply ? "none (the next message follows at once)"
+                                               : last       ? "none or 3 (the last message is never answered)"
+                                                            : "3"));
         for (size_t a = 0; a < replies.size(); ++a) {
             c.text(field + "." + at("answers", a), replies[a]);
             for (size_t b = 0; b < a; ++b)
@@ -452,7 +451,7 @@ void validateCharacters(const ContentLibrary& library, std::string_view list, st
     for (int i = 0; i < ContentLibrary::kPartners; ++i) {
         const CharacterContent& ch = library.character(list, i);
         if (ch.index != i) continue;  // not in the file; the loader has said so
-        const std::string field = at("characters", i);
+        const std::string field = at("characters", static_cast<size_t>(i));
         c.text(field + ".fullName", ch.fullName);
         if (!ch.fullName.empty() && !isFullName(ch.fullName))
             c.problem(field + ".fullName", "must be a family name and a given name with one space between");
@@ -482,8 +481,9 @@ std::vector<ContentProblem> validateContent(const ContentLibrary& library) {
 std::vector<ContentProblem> validateLocalizedFiles(const std::string& root) {
     std::vector<ContentProblem> problems;
     for (const char* file : kLocalizedFiles) {
-        const std::string shown = root.empty() ? "content/" + std::string(file)
-                                  : root.back() == '/' ? root + file : root + "/" + file;
+        const std::string shown = root.empty()         ? "content/" + std::string(file)
+                                  : root.back() == '/' ? root + file
+                                                       : root + "/" + file;
         auto text = eng::FileUtils::instance().readText(root.empty() ? file : root + "/" + file);
         if (!text) {
             problems.push_back({shown, "", "missing"});

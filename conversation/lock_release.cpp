@@ -22,7 +22,8 @@ bool lockReleaseDue(const messageManager& waiting, std::span<messageManager* con
     if (waiting.appearStatus != 2) return false;
     const messageManager* partner = releasingPartner(waiting, conversations);
     if (!partner) return false;
-    return partner->questionNumber >= lockReleaseQuestionNumber(waiting.getQLockData("unlockQ"), partner->questionCount);
+    return partner->questionNumber >=
+           lockReleaseQuestionNumber(waiting.getQLockData("unlockQ"), partner->questionCount);
 }
 
 bool releaseLockIfDue(messageManager& waiting, std::span<messageManager* const> conversations) {

@@ -79,7 +79,7 @@ void messageManager::loadProgress() {
 
 void messageManager::drawChoiceOrder() {
     const auto order = ::drawChoiceOrder(eng::Rand48::process());
-    for (int i = 0; i < 3; ++i) choiceOrder[i] = order[i];
+    for (size_t i = 0; i < 3; ++i) choiceOrder[i] = order[i];
 }
 
 int messageManager::appearanceSlot() const {
@@ -156,7 +156,7 @@ void messageManager::setString(int index) {
     for (const QuestionContent& q : script.questions) {
         if (questionCount == kMaxQuestions) break;
         questions[questionCount] = q.text;
-        for (int slot = 0; slot < 3 && slot < static_cast<int>(q.answers.size()); ++slot)
+        for (size_t slot = 0; slot < 3 && slot < q.answers.size(); ++slot)
             answers[questionCount][slot] = q.answers[slot];
         ++questionCount;
     }

@@ -84,9 +84,10 @@ void reportAbortDuringVmStart() {
                            : std::getenv("_JAVA_OPTIONS")   ? "_JAVA_OPTIONS"
                                                             : nullptr;
     if (variable)
-        eng::log::error("Java bridge: the Java VM refused the options of %s and stopped the game; "
-                        "correct or unset the variable",
-                        variable);
+        eng::log::error(
+            "Java bridge: the Java VM refused the options of %s and stopped the game; "
+            "correct or unset the variable",
+            variable);
     else
         eng::log::error("Java bridge: the Java VM stopped the game as it started");
     std::fflush(nullptr);

@@ -133,7 +133,7 @@ private:
     bool string(std::string* out = nullptr) {
         if (at_ >= text_.size() || text_[at_] != '"') return false;
         const size_t start = ++at_;
-        while (at_ < text_.size() && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2 : 1;
+        while (at_ < text_.size() && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2u : 1u;
         if (at_ >= text_.size()) return false;
         if (out) *out = std::string(text_.substr(start, at_ - start));
         ++at_;

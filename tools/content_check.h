@@ -16,8 +16,8 @@
 
 struct PlacedProblem {
     ContentProblem problem;
-    int line = 0;    // 1-based; 0 when the file could not be read
-    int column = 0;  // 1-based, in characters
+    int line = 0;            // 1-based; 0 when the file could not be read
+    int column = 0;          // 1-based, in characters
     std::string sourceLine;  // the line, cut around the column when it is long
     int caret = 0;           // the caret's column within sourceLine, in terminal cells
 };

@@ -43,8 +43,8 @@ struct SimOptions {
     int64_t seed = 1;  // the player's random policy draws from its own generator
     bool speedup = false;
     int64_t answerDelay = 0;  // seconds the policy's player takes over each reply once the message is there
-    int player = -1;    // character index answered by `choose` instead of the policy
-    SimChooser choose;  // required with a player
+    int player = -1;          // character index answered by `choose` instead of the policy
+    SimChooser choose;        // required with a player
 };
 
 struct SimEvent {

@@ -31,7 +31,8 @@ std::string MapLabels::lockHead() const { return en_ ? "lock: waits here" : "锁
 
 std::string MapLabels::lockRelease(const std::string& who, int after, bool takesReply) const {
     const std::string q = "Q" + std::to_string(after);
-    if (after < 0) return en_ ? "released at once, whatever " + who + " has reached" : "立即解锁，无论" + who + "进行到哪里";
+    if (after < 0)
+        return en_ ? "released at once, whatever " + who + " has reached" : "立即解锁，无论" + who + "进行到哪里";
     if (!takesReply)
         return en_ ? "released as soon as " + who + " sends " + q + " (it takes no reply)"
                    : who + " 发出 " + q + " 时即解锁（该消息无需回复）";
@@ -52,7 +53,8 @@ std::string MapLabels::senderLine(const std::string& sender, const std::string& 
 std::string MapLabels::playerLine(const std::string& reply) const { return (en_ ? "you: " : "你：") + reply; }
 
 std::string MapLabels::storyHead(int detail) const {
-    return en_ ? "story log (layout " + std::to_string(detail) + ")" : "剧情记录（版式 " + std::to_string(detail) + "）";
+    return en_ ? "story log (layout " + std::to_string(detail) + ")"
+               : "剧情记录（版式 " + std::to_string(detail) + "）";
 }
 
 std::string MapLabels::routeEnds() const {
@@ -71,7 +73,8 @@ std::string MapLabels::goodEnding(int motion, bool reachable) const {
     if (en_)
         return "good ending: affection " + std::to_string(motion) + " or more at the last message" +
                (reachable ? " (reachable)" : " (NOT reachable)");
-    return "好结局：最后一条消息时好感度 " + std::to_string(motion) + " 或以上" + (reachable ? "（可达成）" : "（无法达成）");
+    return "好结局：最后一条消息时好感度 " + std::to_string(motion) + " 或以上" +
+           (reachable ? "（可达成）" : "（无法达成）");
 }
 
 std::string MapLabels::ordinaryEnding(int motion) const {

@@ -38,7 +38,7 @@ bool takesReplies(const ScriptContent& script, int question) {
     if (script.noAnswerQuestion > 0 && question == script.noAnswerQuestion - 1) return false;
     // The route ends as its last message arrives: that message is never answered.
     if (question + 1 == static_cast<int>(script.questions.size())) return false;
-    return !script.questions[question].answers.empty();
+    return !script.questions[static_cast<size_t>(question)].answers.empty();
 }
 
 std::vector<AffectionRange> affectionRanges(const ScriptContent& script, const AffectionRule& rule) {

@@ -112,7 +112,7 @@ public:
         for (int q = 0; q < static_cast<int>(script_.questions.size()); ++q) {
             y = before(q, y, anchors);
             anchors.questionTop.push_back(y);
-            y = question(q, ranges[q], y);
+            y = question(q, ranges[static_cast<size_t>(q)], y);
         }
         y = endings(ranges.empty() ? AffectionRange{} : ranges.back(), y);
         anchors.bottom = y;
@@ -194,7 +194,7 @@ private:
     }
 
     float question(int q, const AffectionRange& range, float y) {
-        const QuestionContent& content = script_.questions[q];
+        const QuestionContent& content = script_.questions[static_cast<size_t>(q)];
         const bool last = q + 1 == static_cast<int>(script_.questions.size());
         const bool replies = takesReplies(script_, q);
         const float lineH = kTextSize + 12;
@@ -203,20 +203,24 @@ private:
         const std::vector<std::string> textLines = wrapped(content.text, kTextSize, innerWidth() - labelW);
         std::vector<std::vector<std::string>> replyLines;
         for (int slot : {0, 2, 1})
-            replyLines.push_back(wrapped(slot < static_cast<int>(content.answers.size()) ? content.answers[slot] : "",
-                                         kTextSize, innerWidth() - labelW - pillW));
+            replyLines.push_back(wrapped(
+                slot < static_cast<int>(content.answers.size()) ? content.answers[static_cast<size_t>(slot)] : "",
+                kTextSize, innerWidth() - labelW - pillW));
         size_t rows = textLines.size();
         if (replies || (last && !content.answers.empty()))
             for (const auto& r : replyLines) rows += r.size();
-        if (last) rows += 1;                                  // the note that its replies are never sent
-        if (!replies && !last) rows += 1;                     // the no-reply note
-        const float h = std::max(kPad * 2 + lineH * static_cast<float>(rows), kPad * 2 + 3 * kSmallSize + kTextSize + 30);
+        if (last) rows += 1;               // the note that its replies are never sent
+        if (!replies && !last) rows += 1;  // the no-reply note
+        const float h =
+            std::max(kPad * 2 + lineH * static_cast<float>(rows), kPad * 2 + 3 * kSmallSize + kTextSize + 30);
 
         std::string title = "Q" + std::to_string(q) + " " + content.text;
         for (const std::string& a : content.answers) title += "\n· " + a;
         svg_.body += "<g><title>" + svgEscaped(title) + "</title>\n";
-        svg_.rect(replies ? "question" : last ? "question last" : "question no-answer", x_, y, kColumnWidth, h,
-                  "#ffffff", "#888");
+        svg_.rect(replies ? "question"
+                  : last  ? "question last"
+                          : "question no-answer",
+                  x_, y, kColumnWidth, h, "#ffffff", "#888");
         const float textX = x_ + kPad;
         svg_.text(textX, y + kPad + kTextSize, kTextSize, "Q" + std::to_string(q), "#666", true);
         float rowY = y + kPad;
@@ -260,8 +264,8 @@ private:
     // the route; from there on every message can.
     void rangeColumn(int q, const AffectionRange& range, float y, float h) {
         const float x = x_ + kColumnWidth - kRangeWidth;
-        svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(y + 6) + "\" x2=\"" + svgNumber(x) + "\" y2=\"" +
-                     svgNumber(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
+        svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(y + 6) + "\" x2=\"" + svgNumber(x) +
+                     "\" y2=\"" + svgNumber(y + h - 6) + "\" stroke=\"#ddd\"/>\n";
         const std::string span = range.low == range.high ? std::to_string(range.low)
                                                          : std::to_string(range.low) + "–" + std::to_string(range.high);
         svg_.body += "<g class=\"range\">\n";
@@ -282,17 +286,14 @@ private:
         svg_.rect("ending", x_, y, kColumnWidth, h, "#f6fbf6", "#2e8b57");
         const std::string good = labels_.goodEnding(kGoodEndingMotion, last.high >= kGoodEndingMotion);
         svg_.text(x_ + kPad, y + kPad + kSmallSize, kSmallSize, good, kGainColour, true);
-        svg_.text(x_ + kPad, y + kPad + 2 * kSmallSize + 8, kSmallSize,
-                  labels_.ordinaryEnding(kGoodEndingMotion), "#444");
-        svg_.text(x_ + kPad, y + kPad + 3 * kSmallSize + 16, kSmallSize,
-                  labels_.badEnding(), kLossColour);
+        svg_.text(x_ + kPad, y + kPad + 2 * kSmallSize + 8, kSmallSize, labels_.ordinaryEnding(kGoodEndingMotion),
+                  "#444");
+        svg_.text(x_ + kPad, y + kPad + 3 * kSmallSize + 16, kSmallSize, labels_.badEnding(), kLossColour);
         y += h + 10;
         // The album's story after a good ending, a box per page, with the player's name as the tools play it.
         const std::vector<std::string>& pages = ContentLibrary::instance().character(list_, partner_).epilogue;
         for (size_t p = 0; p < pages.size(); ++p)
-            y = note("epilogue", "#fdf3f7", "#c06090", y,
-                     labels_.epilogueHead(p + 1, pages.size()),
-                     {pages[p]});
+            y = note("epilogue", "#fdf3f7", "#c06090", y, labels_.epilogueHead(p + 1, pages.size()), {pages[p]});
         return y;
     }
 
@@ -328,7 +329,8 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule, Label
     Anchors anchors[ContentLibrary::kPartners];
     float bottom = 0;
     for (int i = 0; i < ContentLibrary::kPartners; ++i) {
-        ColumnDrawer drawer(svg, list, i, rule, kMargin + i * (kColumnWidth + kColumnGap), language);
+        ColumnDrawer drawer(svg, list, i, rule, kMargin + static_cast<float>(i) * (kColumnWidth + kColumnGap),
+                            language);
         anchors[i] = drawer.draw(kMargin);
         bottom = std::max(bottom, anchors[i].bottom);
     }
@@ -339,16 +341,17 @@ std::string listSheetSvg(std::string_view list, const AffectionRule& rule, Label
         if (from < 0 || from >= ContentLibrary::kPartners || anchors[from].questionTop.empty()) continue;
         const std::vector<float>& tops = anchors[from].questionTop;
         const int after = std::min(lockReleaseAfterQuestion(list, *s.lock), static_cast<int>(tops.size()) - 1);
-        const float fromLeft = kMargin + from * (kColumnWidth + kColumnGap);
-        const float toLeft = kMargin + i * (kColumnWidth + kColumnGap);
+        const float fromLeft = kMargin + static_cast<float>(from) * (kColumnWidth + kColumnGap);
+        const float toLeft = kMargin + static_cast<float>(i) * (kColumnWidth + kColumnGap);
         const bool rightward = toLeft > fromLeft;
         const float x1 = rightward ? fromLeft + kColumnWidth : fromLeft;
         const float x2 = rightward ? toLeft + 40 : toLeft + kColumnWidth;
-        const float y1 = after < 0 ? kMargin + 20 : tops[after] + 20, y2 = anchors[i].lockY + 20;
+        const float y1 = after < 0 ? kMargin + 20 : tops[static_cast<size_t>(after)] + 20, y2 = anchors[i].lockY + 20;
         const float bend = rightward ? 120 : -120;
         svg.body += "<path class=\"lock-arrow\" data-from=\"" + std::to_string(from) + "\" data-after=\"" +
-                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + svgNumber(x1) + "," + svgNumber(y1) + " C" + svgNumber(x1 + bend) + "," +
-                    svgNumber(y1) + " " + svgNumber(x2 - bend) + "," + svgNumber(y2) + " " + svgNumber(x2) + "," + svgNumber(y2) +
+                    std::to_string(after) + "\" data-to=\"" + std::to_string(i) + "\" d=\"M" + svgNumber(x1) + "," +
+                    svgNumber(y1) + " C" + svgNumber(x1 + bend) + "," + svgNumber(y1) + " " + svgNumber(x2 - bend) +
+                    "," + svgNumber(y2) + " " + svgNumber(x2) + "," + svgNumber(y2) +
                     "\" fill=\"none\" stroke=\"#6a5acd\" stroke-width=\"3\" marker-end=\"url(#arrow)\"/>\n";
     }
     const float width =

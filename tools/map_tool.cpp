@@ -70,9 +70,8 @@ int draw(const MapArgs& args) {
     // The map reads no saved game; its session only gives the engine a store to answer in.
     if (const int status = openToolSession("map", args.session, session)) return status;
     const AffectionRule rule = affectionRuleOfTheEngine();
-    const std::string svg =
-        args.all ? listSheetSvg(args.session.gender, rule, args.language)
-                 : routeMapSvg(args.session.gender, args.partner, rule, args.language);
+    const std::string svg = args.all ? listSheetSvg(args.session.gender, rule, args.language)
+                                     : routeMapSvg(args.session.gender, args.partner, rule, args.language);
     const int status = writePicture("map", svg, args.out, session.dataDir) ? 0 : 1;
     closeToolSession(session);
     return status;

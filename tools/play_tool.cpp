@@ -100,7 +100,7 @@ std::string parseArgs(int argc, char** argv, PlayArgs& args) {
             if (!parseClockStart(argv[++i], args.session.firstStart))
                 return "--clock-start must be a local time \"YYYY-MM-DD HH:MM\" (years 2000-2099)";
         } else if (arg == "--answers" && hasValue) {
-            const std::string problem = parseAnswers(argv[++i], args.answers);
+            problem = parseAnswers(argv[++i], args.answers);
             if (!problem.empty()) return problem;
         } else if (arg == "--seed" && hasValue) {
             if (!parseWholeNumber(argv[++i], number)) return "--seed must be a whole number";
@@ -224,8 +224,8 @@ public:
         } else if (e.event == "answer") {
             const int delta = e.motion - motion_;
             const char* colour = delta > 0 ? style_.good() : delta < 0 ? style_.bad() : "";
-            line(e.t, "[Q" + std::to_string(e.q) + "] you: " + e.text + "   " + colour + "affection " + std::to_string(motion_) + " -> " +
-                          std::to_string(e.motion) + style_.off());
+            line(e.t, "[Q" + std::to_string(e.q) + "] you: " + e.text + "   " + colour + "affection " +
+                          std::to_string(motion_) + " -> " + std::to_string(e.motion) + style_.off());
         } else if (e.event == "mail") {
             line(e.t, "mail from " + std::string(style_.bold()) + e.sender + style_.off() + " (" +
                           std::to_string(e.exchanges.size()) + " exchanges)");
@@ -246,8 +246,8 @@ public:
         } else if (e.event == "lock") {
             const ScriptContent& s = script();
             const LockContent lock = s.lock.value_or(LockContent{});
-            line(e.t, std::string(style_.dim()) + "waits: " + lockReleaseLabel(args_.session.gender, lock) +
-                          style_.off());
+            line(e.t,
+                 std::string(style_.dim()) + "waits: " + lockReleaseLabel(args_.session.gender, lock) + style_.off());
         } else if (e.event == "unlock") {
             line(e.t, std::string(style_.dim()) + "the wait is over" + style_.off());
         } else if (e.event == "end") {
@@ -332,7 +332,7 @@ private:
         if (!args_.effects) return {};
         const ScriptContent& s = script();
         if (q < 0 || q >= static_cast<int>(s.questions.size())) return {};
-        const std::vector<std::string>& answers = s.questions[q].answers;
+        const std::vector<std::string>& answers = s.questions[static_cast<size_t>(q)].answers;
         for (size_t slot = 0; slot < answers.size() && slot < 3; ++slot) {
             if (answers[slot] != reply) continue;
             const int effect = effects_[slot];
@@ -413,8 +413,7 @@ int play(const PlayArgs& args) {
     if (const int status = openToolSession("play", args.session, session)) return status;
     watchTheTerminal();
     gone = 0;
-    Terminal terminal(args, ContentLibrary::instance().character(args.session.gender, args.partner).shortName,
-                      effects);
+    Terminal terminal(args, ContentLibrary::instance().character(args.session.gender, args.partner).shortName, effects);
     terminal.header();
     eng::Rand48::process().seed(args.seed);
     SimOptions options;

@@ -48,11 +48,12 @@ void readReviews(const std::string& folder, std::vector<Review>& reviews, std::v
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
         const std::string where = "reviewed[" + std::to_string(i) + "]";
         const auto& e = entries[i];
-        auto text = [&e](const char* key) {
+        auto member = [&e](const char* key) {
             return e.IsObject() && e.HasMember(key) && e[key].IsString() ? std::string(e[key].GetString()) : "";
         };
-        Review review{(std::filesystem::path(folder) / text("file")).string(), text("field"), text("code"), path, where};
-        if (text("file").empty() || review.field.empty() || review.code.empty() || text("why").empty()) {
+        Review review{(std::filesystem::path(folder) / member("file")).string(), member("field"), member("code"), path,
+                      where};
+        if (member("file").empty() || review.field.empty() || review.code.empty() || member("why").empty()) {
             problems.push_back(problemIn(path, where, "needs a file, a field, a code and the reason why (why)"));
             continue;
         }
@@ -71,8 +72,7 @@ int applyReviewedLints(const std::string& root, ContentCheck& check) {
     std::vector<Review> reviews;
     std::vector<ContentProblem> own;
     const std::string folder = root.empty() ? shippedContentRoot() : root;
-    for (const char* list : {"", "M", "F"})
-        readReviews((std::filesystem::path(folder) / list).string(), reviews, own);
+    for (const char* list : {"", "M", "F"}) readReviews((std::filesystem::path(folder) / list).string(), reviews, own);
 
     int hidden = 0;
     std::vector<PlacedProblem> kept;

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr std::string_view kDayJumps[] = {"明天", "昨天", "昨晚", "前天", "后天", "第二天", "一个月",
-                                          "几天",  "一周", "一星期", "上周", "下周", "好久不见"};
+constexpr std::string_view kDayJumps[] = {"明天", "昨天", "昨晚",   "前天", "后天", "第二天",  "一个月",
+                                          "几天", "一周", "一星期", "上周", "下周", "好久不见"};
 
 struct TimeOfDay {
     std::string_view word;
     int from, to;  // local hours [from, to); to < from runs past midnight
 };
 constexpr TimeOfDay kTimesOfDay[] = {
-    {"早上", 5, 10}, {"早安", 5, 11}, {"上午", 7, 12}, {"中午", 11, 14}, {"下午", 12, 18}, {"傍晚", 16, 20},
-    {"晚上", 18, 24}, {"今晚", 17, 24}, {"晚安", 21, 4}, {"深夜", 22, 4}, {"半夜", 23, 5}, {"凌晨", 0, 6},
+    {"早上", 5, 10},  {"早安", 5, 11},  {"上午", 7, 12}, {"中午", 11, 14}, {"下午", 12, 18}, {"傍晚", 16, 20},
+    {"晚上", 18, 24}, {"今晚", 17, 24}, {"晚安", 21, 4}, {"深夜", 22, 4},  {"半夜", 23, 5},  {"凌晨", 0, 6},
 };
 
 bool inHours(int hour, const TimeOfDay& d) {
@@ -56,20 +56,23 @@ struct Line {
 std::vector<Line> linesOf(const ScriptContent& s, const SimEvent& e) {
     std::vector<Line> out;
     if (e.event == "question" && e.q >= 0 && e.q < static_cast<int>(s.questions.size()))
-        out.push_back({field("questions", static_cast<size_t>(e.q), ".text"), s.questions[e.q].text});
+        out.push_back(
+            {field("questions", static_cast<size_t>(e.q), ".text"), s.questions[static_cast<size_t>(e.q)].text});
     if (e.event == "story" && e.log && *e.log >= 0 && *e.log < static_cast<int>(s.stories.size()))
-        out.push_back({field("stories", static_cast<size_t>(*e.log), ".text"), s.stories[*e.log].text});
+        out.push_back(
+            {field("stories", static_cast<size_t>(*e.log), ".text"), s.stories[static_cast<size_t>(*e.log)].text});
     if (e.event == "mail" && e.mail && *e.mail >= 0 && *e.mail < static_cast<int>(s.mails.size()))
-        for (size_t j = 0; j < s.mails[*e.mail].exchanges.size(); ++j)
+        for (size_t j = 0; j < s.mails[static_cast<size_t>(*e.mail)].exchanges.size(); ++j)
             out.push_back({field("mails", static_cast<size_t>(*e.mail), "." + field("exchanges", j, ".line")),
-                           s.mails[*e.mail].exchanges[j].line});
+                           s.mails[static_cast<size_t>(*e.mail)].exchanges[j].line});
     return out;
 }
 
 std::vector<std::string> namesOf(const CharacterContent& c) {
     std::vector<std::string> names;
     auto add = [&names](const std::string& n) {
-        if (n.size() >= 6 && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);  // two CJK letters
+        if (n.size() >= 6 && std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(n);  // two CJK letters
     };
     add(c.fullName);
     std::string joined = c.fullName;
@@ -143,8 +146,8 @@ private:
             char shown[16];
             std::snprintf(shown, sizeof shown, "%02d:%02d", local.tm_hour, local.tm_min);
             warn(e.partner, line, "time-word",
-                 "says \"" + std::string(d.word) + "\" but arrives at " + shown + " for a player who starts at 12:00 (" +
-                     clock(e.t) + " into seed " + std::to_string(r.seed) + ")");
+                 "says \"" + std::string(d.word) + "\" but arrives at " + shown +
+                     " for a player who starts at 12:00 (" + clock(e.t) + " into seed " + std::to_string(r.seed) + ")");
             return;
         }
     }

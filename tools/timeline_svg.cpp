@@ -27,7 +27,8 @@ struct Layout {
     }
     static float laneMid(int partner) { return laneTop(partner) + kLaneHeight / 2; }
     static float affectionY(int partner, int motion) {
-        return laneTop(partner) + kLaneHeight - 8 - static_cast<float>(std::clamp(motion, 0, 100)) / 100 * (kLaneHeight - 16);
+        return laneTop(partner) + kLaneHeight - 8 -
+               static_cast<float>(std::clamp(motion, 0, 100)) / 100 * (kLaneHeight - 16);
     }
 };
 
@@ -85,8 +86,8 @@ private:
         const float bottom = Layout::laneTop(ContentLibrary::kPartners);
         for (int64_t t = 0; t <= end_; t += step) {
             const float x = layout_.x(t);
-            svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(kMargin + kAxisHeight - 8) +
-                         "\" x2=\"" + svgNumber(x) + "\" y2=\"" + svgNumber(bottom) +
+            svg_.body += "<line x1=\"" + svgNumber(x) + "\" y1=\"" + svgNumber(kMargin + kAxisHeight - 8) + "\" x2=\"" +
+                         svgNumber(x) + "\" y2=\"" + svgNumber(bottom) +
                          "\" stroke=\"#ccd\" stroke-dasharray=\"2,4\"/>\n";
             svg_.text(x, kMargin + kAxisHeight - 14, kTextSize - 2, clockText(t), "#667", false, "middle");
         }
@@ -98,8 +99,8 @@ private:
     void mark(const char* cls, size_t r, const SimEvent& e, const std::string& shape, const std::string& title) {
         svg_.body += "<g class=\"" + std::string(cls) + "\" data-seed=\"" + std::to_string(runs_[r].seed) +
                      "\" data-partner=\"" + std::to_string(e.partner) + "\" data-t=\"" + std::to_string(e.t) +
-                     "\" opacity=\"" + (r == 0 ? "1" : "0.55") + "\"><title>" + svgEscaped(title) + "</title>" +
-                     shape + "</g>\n";
+                     "\" opacity=\"" + (r == 0 ? "1" : "0.55") + "\"><title>" + svgEscaped(title) + "</title>" + shape +
+                     "</g>\n";
     }
 
     std::string stamp(const SimEvent& e) const {
@@ -117,18 +118,20 @@ private:
             const float y = Layout::laneMid(e.partner) + shift;
             const std::string pos = "cx=\"" + svgNumber(x) + "\" cy=\"" + svgNumber(y) + "\"";
             std::string& line = affection[e.partner];
-            line += (line.empty() ? "M" : " L") + svgNumber(x) + "," + svgNumber(Layout::affectionY(e.partner, e.motion));
+            line +=
+                (line.empty() ? "M" : " L") + svgNumber(x) + "," + svgNumber(Layout::affectionY(e.partner, e.motion));
             if (e.event == "appear") {
                 mark("appear", r, e,
                      "<path d=\"M" + svgNumber(x) + "," + svgNumber(y - 9) + " l8,9 l-8,9 z\" fill=\"#2e8b57\"/>",
                      "appears · " + stamp(e));
             } else if (e.event == "question") {
                 mark("question", r, e, "<circle " + pos + " r=\"4\" fill=\"" + colour(r) + "\"/>",
-                     "Q" + std::to_string(e.q) + " · " + stamp(e) + " · affection " + std::to_string(e.motion) +
-                         "\n" + e.text);
+                     "Q" + std::to_string(e.q) + " · " + stamp(e) + " · affection " + std::to_string(e.motion) + "\n" +
+                         e.text);
             } else if (e.event == "mail") {
                 std::string text = "mail from " + e.sender + " · " + stamp(e);
-                for (const auto& [l, reply] : e.exchanges) text += "\n" + e.sender + ": " + l + (reply.empty() ? "" : "\nyou: " + reply);
+                for (const auto& [l, reply] : e.exchanges)
+                    text += "\n" + e.sender + ": " + l + (reply.empty() ? "" : "\nyou: " + reply);
                 mark("mail", r, e,
                      "<rect x=\"" + svgNumber(x - 6) + "\" y=\"" + svgNumber(y - 6) +
                          "\" width=\"12\" height=\"12\" fill=\"#d9a640\" stroke=\"#7a5a10\"/>",
@@ -179,9 +182,9 @@ private:
         const float x = layout_.x(e.t);
         const float y1 = Layout::laneMid(from) + shift, y2 = Layout::laneMid(e.partner) + shift;
         svg_.body += "<path class=\"unlock-arrow\" data-seed=\"" + std::to_string(runs_[r].seed) + "\" data-from=\"" +
-                     std::to_string(from) + "\" data-to=\"" + std::to_string(e.partner) + "\" d=\"M" +
-                     svgNumber(x) + "," + svgNumber(y1) + " C" + svgNumber(x + 40) + "," + svgNumber(y1) + " " +
-                     svgNumber(x + 40) + "," + svgNumber(y2) + " " + svgNumber(x + 4) + "," + svgNumber(y2) +
+                     std::to_string(from) + "\" data-to=\"" + std::to_string(e.partner) + "\" d=\"M" + svgNumber(x) +
+                     "," + svgNumber(y1) + " C" + svgNumber(x + 40) + "," + svgNumber(y1) + " " + svgNumber(x + 40) +
+                     "," + svgNumber(y2) + " " + svgNumber(x + 4) + "," + svgNumber(y2) +
                      "\" fill=\"none\" stroke=\"#6a5acd\" stroke-width=\"2\" marker-end=\"url(#arrow)\" opacity=\"" +
                      (r == 0 ? "1" : "0.5") + "\"><title>" + svgEscaped(title) + "</title></path>\n";
     }

@@ -109,8 +109,7 @@ int runTimelineTool(int argc, char** argv) {
     if (!problem.empty()) return tool_usage::error("heartline timeline", problem, kUsage);
     if (args.help) return tool_usage::help(kUsage);
     eng::log::setMinimumLevel(eng::log::Level::Warning);
-    return runOnceOrWatching("timeline", args.session.contentDir, args.watch,
-                             [&args] { return drawTimeline(args); });
+    return runOnceOrWatching("timeline", args.session.contentDir, args.watch, [&args] { return drawTimeline(args); });
 }
 
 namespace {

@@ -94,8 +94,9 @@ int validateOnce(const ValidateArgs& args) {
         for (const PlacedProblem& p : check.problems) std::fputs(placedProblemText(p).c_str(), stdout);
         std::printf("heartline validate: %s, %s%s\n", counted(check.errors, "error", "errors").c_str(),
                     counted(check.warnings, "warning", "warnings").c_str(),
-                    reviewed > 0 ? (" (" + counted(reviewed, "reviewed warning", "reviewed warnings") + " not shown)").c_str()
-                                 : "");
+                    reviewed > 0
+                        ? (" (" + counted(reviewed, "reviewed warning", "reviewed warnings") + " not shown)").c_str()
+                        : "");
     }
     std::fflush(stdout);
     return check.errors > 0 || (args.werror && check.warnings > 0) ? 1 : 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 
-
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/interval_actions.h"
 #include "engine/base/ref.h"

@@ -151,8 +151,8 @@ bool Application::handedToRunningGame() {
                                   options_.open};
     const std::string folder = FileUtils::instance().writablePath();
     if (!InstanceChannel::send(folder, request)) return false;
-    std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n",
-                 programName_.c_str(), folder.c_str());
+    std::fprintf(stderr, "%s: the game on %s is already running; it was brought to the front\n", programName_.c_str(),
+                 folder.c_str());
     exitCode_ = 2;
     return true;
 }
@@ -203,7 +203,8 @@ std::function<void(const std::string&)>& openHandler() {
 
 void Application::setOpenHandler(std::function<void(const std::string& what)> handler) {
     openHandler() = std::move(handler);
-    if (openHandler() && current_ && !current_->pendingOpen_.empty()) bringToFront(std::exchange(current_->pendingOpen_, {}));
+    if (openHandler() && current_ && !current_->pendingOpen_.empty())
+        bringToFront(std::exchange(current_->pendingOpen_, {}));
 }
 
 void Application::bringToFront(std::string what) {
@@ -272,7 +273,7 @@ double millisecondsSinceProcessStart() {
     timespec now{};
     if (!field || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     double startSeconds = std::strtod(field + 1, nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startSeconds) * 1000;
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - startSeconds) * 1000;
 }
 
 std::map<int, std::function<void()>>& keyHandlers() {

@@ -49,7 +49,8 @@ std::string readLine(int fd, int millis) {
         ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n <= 0) return {};
         line.append(buffer, static_cast<size_t>(n));
-        if (size_t end = line.find('\n'); end != std::string::npos) return end <= InstanceChannel::kMaxLine ? line.substr(0, end) : "";
+        if (size_t end = line.find('\n'); end != std::string::npos)
+            return end <= InstanceChannel::kMaxLine ? line.substr(0, end) : "";
     }
     return {};
 }
@@ -83,7 +84,7 @@ std::string InstanceChannel::socketName(const std::string& folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     // FNV-1a: stable across builds, so an installed game and a built one agree.
     uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+    for (char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char name[64];
     std::snprintf(name, sizeof name, "heartline-%u-%016llx", static_cast<unsigned>(::geteuid()),
                   static_cast<unsigned long long>(hash));

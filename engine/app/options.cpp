@@ -55,7 +55,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         bool takesValue = name == "--script" || name == "--frame" || name == "--data-dir" || name == "--lang" ||
-                          name == "--clock-start" || name == "--time-scale" || name == "--seed" || name == "--config" || name == "--open";
+                          name == "--clock-start" || name == "--time-scale" || name == "--seed" || name == "--config" ||
+                          name == "--open";
         if (!takesValue) {
             error = "unknown option '" + name + "'";
             return std::nullopt;
@@ -93,8 +94,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.seed = seed;
         } else if (name == "--open") {
             // It travels to the running game as a request line: it must read as one.
-            ok = InstanceRequest::parse("open " + value).has_value() &&
-                 value.size() + 6 <= InstanceChannel::kMaxLine;
+            ok = InstanceRequest::parse("open " + value).has_value() && value.size() + 6 <= InstanceChannel::kMaxLine;
             options.open = value;
         } else {
             options.config = value;

@@ -15,15 +15,15 @@ constexpr SDL_Color kPressedHalo{70, 70, 76, 255};
 
 }  // namespace
 
-int NavigationBar::heightFor(int frameWidth) { return std::max(24, static_cast<int>(std::lround(frameWidth * 48.0 / 360))); }
+int NavigationBar::heightFor(int frameWidth) {
+    return std::max(24, static_cast<int>(std::lround(frameWidth * 48.0 / 360)));
+}
 
 NavigationBar::NavigationBar(int frameWidth, int frameHeight)
     : width_(frameWidth), top_(frameHeight), height_(heightFor(frameWidth)) {}
 
 // The button is as wide as two bar heights, centred: room for an imprecise click.
-bool NavigationBar::backButtonHolds(int x, int y) const {
-    return holds(x, y) && std::abs(x - width_ / 2) <= height_;
-}
+bool NavigationBar::backButtonHolds(int x, int y) const { return holds(x, y) && std::abs(x - width_ / 2) <= height_; }
 
 void NavigationBar::draw(SDL_Renderer* sdl) const {
     SDL_Rect oldClip{};
@@ -40,10 +40,12 @@ void NavigationBar::draw(SDL_Renderer* sdl) const {
     const SDL_Rect strip{0, top_, width_, height_};
     SDL_RenderFillRect(sdl, &strip);
 
-    const float cx = width_ / 2.0f, cy = top_ + height_ / 2.0f, side = height_ * 0.36f;
+    const float height = static_cast<float>(height_);
+    const float cx = static_cast<float>(width_) / 2.0f, cy = static_cast<float>(top_) + height / 2.0f,
+                side = height * 0.36f;
     if (backPressed_) {
         SDL_SetRenderDrawColor(sdl, kPressedHalo.r, kPressedHalo.g, kPressedHalo.b, kPressedHalo.a);
-        const SDL_Rect halo{static_cast<int>(cx - height_ * 0.7f), top_ + height_ / 8, static_cast<int>(height_ * 1.4f),
+        const SDL_Rect halo{static_cast<int>(cx - height * 0.7f), top_ + height_ / 8, static_cast<int>(height * 1.4f),
                             height_ - height_ / 4};
         SDL_RenderFillRect(sdl, &halo);
     }

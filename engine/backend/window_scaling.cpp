@@ -34,23 +34,24 @@ namespace {
 // pixels it lies between and the weight of the second (0 to 256), sampled at
 // pixel centres.
 struct Taps {
-    std::vector<int> first, second, weight;
+    std::vector<int> first, second;
+    std::vector<uint32_t> weight;
 };
 
 Taps taps(int windowFrom, int windowTo, int fitStart, int fitLength, int frameLength) {
     Taps t;
-    const int n = windowTo - windowFrom;
+    const size_t n = static_cast<size_t>(std::max(windowTo - windowFrom, 0));
     t.first.resize(n);
     t.second.resize(n);
     t.weight.resize(n);
-    for (int i = 0; i < n; ++i) {
-        const int64_t offset = windowFrom + i - fitStart;
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t offset = windowFrom + static_cast<int64_t>(i) - fitStart;
         // (offset + 1/2) * frame / fit - 1/2, in 1/256ths of a frame pixel.
         int64_t at = ((2 * offset + 1) * frameLength * 256) / (2 * static_cast<int64_t>(fitLength)) - 128;
         at = std::clamp<int64_t>(at, 0, static_cast<int64_t>(frameLength - 1) * 256);
         t.first[i] = static_cast<int>(at >> 8);
         t.second[i] = std::min(t.first[i] + 1, frameLength - 1);
-        t.weight[i] = static_cast<int>(at & 0xFF);
+        t.weight[i] = static_cast<uint32_t>(at & 0xFF);
     }
     return t;
 }
@@ -63,7 +64,7 @@ void windowSpan(int from, int to, int fitStart, int fitLength, int frameLength, 
     outTo = fitStart + static_cast<int>(std::min<int64_t>(b, fitLength));
 }
 
-uint32_t mix(uint32_t a, uint32_t b, int w) {
+uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t rb = ((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8;
     const uint32_t g = ((a & 0x00FF00u) * (256 - w) + (b & 0x00FF00u) * w) >> 8;
     return (rb & 0xFF00FFu) | (g & 0x00FF00u);
@@ -90,17 +91,18 @@ SDL_Rect show(const SDL_Surface& frame, SDL_Surface& window, const SDL_Rect& fit
     auto* dst = static_cast<uint8_t*>(window.pixels);
     if (fit.w == frame.w && fit.h == frame.h) {
         for (int y = out.y; y < out.y + out.h; ++y)
-            std::memcpy(dst + y * window.pitch + out.x * 4,
-                        src + (y - fit.y) * frame.pitch + (out.x - fit.x) * 4, static_cast<size_t>(out.w) * 4);
+            std::memcpy(dst + y * window.pitch + out.x * 4, src + (y - fit.y) * frame.pitch + (out.x - fit.x) * 4,
+                        static_cast<size_t>(out.w) * 4);
     } else {
         const Taps across = taps(out.x, out.x + out.w, fit.x, fit.w, frame.w);
         const Taps down = taps(out.y, out.y + out.h, fit.y, fit.h, frame.h);
-        for (int j = 0; j < out.h; ++j) {
+        for (size_t j = 0; j < down.first.size(); ++j) {
             const auto* upper = reinterpret_cast<const uint32_t*>(src + down.first[j] * frame.pitch);
             const auto* lower = reinterpret_cast<const uint32_t*>(src + down.second[j] * frame.pitch);
-            auto* row = reinterpret_cast<uint32_t*>(dst + (out.y + j) * window.pitch) + out.x;
-            for (int i = 0; i < out.w; ++i) {
-                const int a = across.first[i], b = across.second[i], w = across.weight[i];
+            auto* row = reinterpret_cast<uint32_t*>(dst + (out.y + static_cast<int>(j)) * window.pitch) + out.x;
+            for (size_t i = 0; i < across.first.size(); ++i) {
+                const int a = across.first[i], b = across.second[i];
+                const uint32_t w = across.weight[i];
                 row[i] = 0xFF000000u | mix(mix(upper[a], upper[b], w), mix(lower[a], lower[b], w), down.weight[j]);
             }
         }

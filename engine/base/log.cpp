@@ -58,13 +58,14 @@ void vformat(Level level, const char* format, va_list args) {
     int n = std::vsnprintf(stack, sizeof stack, format, copy);
     va_end(copy);
     if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof stack) {
-        write(level, std::string_view(stack, n));
+    const auto length = static_cast<size_t>(n);
+    if (length < sizeof stack) {
+        write(level, std::string_view(stack, length));
         return;
     }
-    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::string big(length + 1, '\0');
     std::vsnprintf(big.data(), big.size(), format, args);
-    big.resize(n);
+    big.resize(length);
     write(level, big);
 }
 

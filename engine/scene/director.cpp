@@ -175,8 +175,8 @@ void Director::drawScene() {
         if (displayStats_) drawStatsOverlay(*renderer_, smoothedDelta_, frames_);
         lastFrameDrawn_ = renderer_->endFrame();
         // Changes made while drawing (a layout arranging its children) are in the frame.
-        drawn_ = {drawChanges::count(), running_.get(), Overlay::instance().root(), renderer_, scale_, getVisibleOrigin(),
-                  frame_};
+        drawn_ = {drawChanges::count(), running_.get(), Overlay::instance().root(), renderer_, scale_,
+                  getVisibleOrigin(),   frame_};
     } else {
         lastFrameDrawn_ = false;
     }
@@ -188,7 +188,7 @@ void Director::drawScene() {
 bool Director::nothingChangedSinceLastDraw() const {
     if (displayStats_ || !renderer_->showsLastFrame()) return false;
     const DrawnFrom now{drawChanges::count(), running_.get(), Overlay::instance().root(), renderer_, scale_,
-                        getVisibleOrigin(), frame_};
+                        getVisibleOrigin(),   frame_};
     return now == drawn_;
 }
 

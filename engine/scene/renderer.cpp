@@ -62,12 +62,11 @@ void Renderer::drawTexture(Texture& texture, const Rect& src, const Affine& worl
     // Nodes only translate and scale, so a negative diagonal is a mirror image.
     if (world.a < 0) flipX = !flipX;
     if (world.d < 0) flipY = !flipY;
-    submitTexture(texture, src, {px.origin.x, px.origin.y, px.size.width, px.size.height}, tint, opacity, flipX,
-                  flipY);
+    submitTexture(texture, src, {px.origin.x, px.origin.y, px.size.width, px.size.height}, tint, opacity, flipX, flipY);
 }
 
-void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine& world, const Rect& dest,
-                                Color3B tint, uint8_t opacity) {
+void Renderer::drawTexturePiece(Texture& texture, const Rect& src, const Affine& world, const Rect& dest, Color3B tint,
+                                uint8_t opacity) {
     if (opacity == 0 || src.size.width <= 0 || src.size.height <= 0) return;
     const Rect px = toPixels(world.applyToRect(dest));
     const float x0 = std::round(px.minX()), x1 = std::round(px.maxX());
@@ -450,7 +449,7 @@ void Renderer::drawWithin(const SDL_Rect& area, bool limited) {
             SDL_RenderSetClipRect(sdl_, clipOn ? &clipNow : nullptr);
         }
         clips_.assign(c.clipped ? 1 : 0, Rect(static_cast<float>(c.clip.x), static_cast<float>(c.clip.y),
-                                             static_cast<float>(c.clip.w), static_cast<float>(c.clip.h)));
+                                              static_cast<float>(c.clip.w), static_cast<float>(c.clip.h)));
         execute(c);
     }
 }
@@ -635,7 +634,8 @@ SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
         SDL_RenderGetScale(sdl_, &sx, &sy);
         SDL_Rect viewport{};
         SDL_RenderGetViewport(sdl_, &viewport);
-        part = {static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
+        part = {static_cast<int>(std::lround(static_cast<float>(viewport.x) * sx)),
+                static_cast<int>(std::lround(static_cast<float>(viewport.y) * sy)),
                 static_cast<int>(std::lround(frame_.width * sx)), static_cast<int>(std::lround(frame_.height * sy))};
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, pixelFormat);

@@ -129,8 +129,8 @@ private:
         SDL_Rect clip{};
     };
     // A draw in pixels: written down in a frame, else drawn at once.
-    void submitTexture(Texture& texture, const Rect& sourcePixels, const SDL_FRect& dest, Color3B tint,
-                       uint8_t opacity, bool flipX, bool flipY);
+    void submitTexture(Texture& texture, const Rect& sourcePixels, const SDL_FRect& dest, Color3B tint, uint8_t opacity,
+                       bool flipX, bool flipY);
     void record(Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, Color4B color, bool flipX, bool flipY);
     static bool sameDraw(const Command& a, const Command& b);
     bool sameAsLastFrame() const;

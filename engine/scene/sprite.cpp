@@ -71,14 +71,15 @@ void Sprite::fitPictureToDrawnSize(const Renderer& renderer, const Affine& world
     const int w = static_cast<int>(px.size.width), h = static_cast<int>(px.size.height);
     if (w <= 0 || h <= 0 || (shrunk && w == shown->getPixelsWide() && h == shown->getPixelsHigh())) return;
     const Size frame = renderer.framePixels();
-    const bool onScreen = x >= 0 && y >= 0 && x + w <= frame.width && y + h <= frame.height;
+    const int frameW = static_cast<int>(frame.width), frameH = static_cast<int>(frame.height);
+    const bool onScreen = x >= 0 && y >= 0 && x + w <= frameW && y + h <= frameH;
     const bool aPixelOff = std::abs(w - shown->getPixelsWide()) <= 1 && std::abs(h - shown->getPixelsHigh()) <= 1;
     if (!onScreen && (!shrunk || aPixelOff)) return;
     TextureCache& cache = TextureCache::instance();
     Texture* picture = shrunk ? cache.addImage(file) : shown;
     if (!picture) return;
     const int pictureW = picture->getPixelsWide(), pictureH = picture->getPixelsHigh();
-    const bool larger = pictureW > frame.width || pictureH > frame.height;
+    const bool larger = pictureW > frameW || pictureH > frameH;
     Texture* fitted = nullptr;
     if (onScreen && larger && static_cast<int64_t>(w) * h < static_cast<int64_t>(pictureW) * pictureH)
         fitted = cache.addShrunkImage(*picture, w, h);

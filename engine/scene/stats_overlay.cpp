@@ -23,8 +23,10 @@ void drawText(Renderer& renderer, const std::string& text, float x, float y, flo
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)
                     if (rows[row] & (4 >> col))
-                        renderer.fillRect(Affine::identity(), {x + col * cell, y + (4 - row) * cell, cell, cell},
-                                          {255, 255, 255, 255});
+                        renderer.fillRect(
+                            Affine::identity(),
+                            {x + static_cast<float>(col) * cell, y + static_cast<float>(4 - row) * cell, cell, cell},
+                            {255, 255, 255, 255});
         } else if (ch == '.') {
             renderer.fillRect(Affine::identity(), {x + cell, y, cell, cell}, {255, 255, 255, 255});
         }

@@ -199,7 +199,8 @@ SDL_Texture* Texture::shareWithSoftwareRenderer(Renderer& renderer) {
         if (view) {
             const auto* from = static_cast<const uint8_t*>(surface_->pixels);
             auto* to = static_cast<uint8_t*>(pixels);
-            for (int y = 0; y < height_; ++y) std::memcpy(to + y * pitch, from + y * surface_->pitch, width_ * 4);
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(to + y * pitch, from + y * surface_->pitch, static_cast<size_t>(width_) * 4);
         }
         SDL_UnlockTexture(texture);
     }
@@ -302,13 +303,15 @@ void TextureCache::trimUnused(bool evenWithoutLoads) {
     for (const auto& [path, entry] : textures_)
         if (entry.texture->referenceCount() == 1) {
             unused.emplace_back(entry.lastAsked, path);
-            bytes += static_cast<size_t>(entry.texture->getPixelsWide()) * entry.texture->getPixelsHigh() * 4;
+            bytes += static_cast<size_t>(entry.texture->getPixelsWide()) *
+                     static_cast<size_t>(entry.texture->getPixelsHigh()) * 4;
         }
     std::sort(unused.begin(), unused.end());
     for (const auto& [lastAsked, path] : unused) {
         if (bytes <= kUnusedBudgetBytes) break;
         auto it = textures_.find(path);
-        bytes -= static_cast<size_t>(it->second.texture->getPixelsWide()) * it->second.texture->getPixelsHigh() * 4;
+        bytes -= static_cast<size_t>(it->second.texture->getPixelsWide()) *
+                 static_cast<size_t>(it->second.texture->getPixelsHigh()) * 4;
         textures_.erase(it);
     }
 }

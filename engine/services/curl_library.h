@@ -11,28 +11,28 @@ namespace eng {
 
 // Members are named without the curl_ prefix: curl's header defines some of
 // its functions as checking macros, which a member access cannot call.
-#define ENG_CURL_FUNCTIONS(X)                                                                                         \
-    X(version, curl_version)                                                                                          \
-    X(global_init, curl_global_init)                                                                                  \
-    X(easy_init, curl_easy_init)                                                                                      \
-    X(easy_cleanup, curl_easy_cleanup)                                                                                \
-    X(easy_setopt, curl_easy_setopt)                                                                                  \
-    X(easy_getinfo, curl_easy_getinfo)                                                                                \
-    X(easy_strerror, curl_easy_strerror)                                                                              \
-    X(slist_append, curl_slist_append)                                                                                \
-    X(slist_free_all, curl_slist_free_all)                                                                            \
-    X(multi_init, curl_multi_init)                                                                                    \
-    X(multi_cleanup, curl_multi_cleanup)                                                                              \
-    X(multi_add_handle, curl_multi_add_handle)                                                                        \
-    X(multi_remove_handle, curl_multi_remove_handle)                                                                  \
-    X(multi_perform, curl_multi_perform)                                                                              \
-    X(multi_info_read, curl_multi_info_read)                                                                          \
-    X(multi_poll, curl_multi_poll)                                                                                    \
-    X(multi_wakeup, curl_multi_wakeup)                                                                                \
-    X(url, curl_url)                                                                                                  \
-    X(url_cleanup, curl_url_cleanup)                                                                                  \
-    X(url_set, curl_url_set)                                                                                          \
-    X(url_get, curl_url_get)                                                                                          \
+#define ENG_CURL_FUNCTIONS(X)                        \
+    X(version, curl_version)                         \
+    X(global_init, curl_global_init)                 \
+    X(easy_init, curl_easy_init)                     \
+    X(easy_cleanup, curl_easy_cleanup)               \
+    X(easy_setopt, curl_easy_setopt)                 \
+    X(easy_getinfo, curl_easy_getinfo)               \
+    X(easy_strerror, curl_easy_strerror)             \
+    X(slist_append, curl_slist_append)               \
+    X(slist_free_all, curl_slist_free_all)           \
+    X(multi_init, curl_multi_init)                   \
+    X(multi_cleanup, curl_multi_cleanup)             \
+    X(multi_add_handle, curl_multi_add_handle)       \
+    X(multi_remove_handle, curl_multi_remove_handle) \
+    X(multi_perform, curl_multi_perform)             \
+    X(multi_info_read, curl_multi_info_read)         \
+    X(multi_poll, curl_multi_poll)                   \
+    X(multi_wakeup, curl_multi_wakeup)               \
+    X(url, curl_url)                                 \
+    X(url_cleanup, curl_url_cleanup)                 \
+    X(url_set, curl_url_set)                         \
+    X(url_get, curl_url_get)                         \
     X(free, curl_free)
 
 // The curl functions the HTTP client and the address parser call, typed by curl's own header.

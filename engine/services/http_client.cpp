@@ -232,8 +232,8 @@ void HttpClient::deliver(HttpRequest& request, HttpResponse response) {
         log::debug("HttpClient: %s %s [%s] -> %ld", methodName(request.method), url.c_str(), response.tag.c_str(),
                    response.status);
     else
-        log::warning("HttpClient: %s %s [%s] failed: %s", methodName(request.method), url.c_str(),
-                     response.tag.c_str(), response.error.c_str());
+        log::warning("HttpClient: %s %s [%s] failed: %s", methodName(request.method), url.c_str(), response.tag.c_str(),
+                     response.error.c_str());
     if (request.callback)
         MainThreadQueue::instance().post(
             [callback = std::move(request.callback), response = std::move(response)] { callback(response); });

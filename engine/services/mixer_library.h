@@ -7,28 +7,28 @@
 
 namespace eng {
 
-#define ENG_MIXER_FUNCTIONS(X)                                                                                        \
-    X(Init, Mix_Init)                                                                                                 \
-    X(Quit, Mix_Quit)                                                                                                 \
-    X(OpenAudio, Mix_OpenAudio)                                                                                       \
-    X(CloseAudio, Mix_CloseAudio)                                                                                     \
-    X(AllocateChannels, Mix_AllocateChannels)                                                                         \
-    X(Volume, Mix_Volume)                                                                                             \
-    X(VolumeMusic, Mix_VolumeMusic)                                                                                   \
-    X(LoadMUS, Mix_LoadMUS)                                                                                           \
-    X(FreeMusic, Mix_FreeMusic)                                                                                       \
-    X(PlayMusic, Mix_PlayMusic)                                                                                       \
-    X(HaltMusic, Mix_HaltMusic)                                                                                       \
-    X(PauseMusic, Mix_PauseMusic)                                                                                     \
-    X(ResumeMusic, Mix_ResumeMusic)                                                                                   \
-    X(PlayingMusic, Mix_PlayingMusic)                                                                                 \
-    X(LoadWAV_RW, Mix_LoadWAV_RW)                                                                                     \
-    X(FreeChunk, Mix_FreeChunk)                                                                                       \
-    X(PlayChannel, Mix_PlayChannel)                                                                                   \
-    X(HaltChannel, Mix_HaltChannel)                                                                                   \
-    X(Pause, Mix_Pause)                                                                                               \
-    X(Resume, Mix_Resume)                                                                                             \
-    X(GetChunk, Mix_GetChunk)                                                                                         \
+#define ENG_MIXER_FUNCTIONS(X)                \
+    X(Init, Mix_Init)                         \
+    X(Quit, Mix_Quit)                         \
+    X(OpenAudio, Mix_OpenAudio)               \
+    X(CloseAudio, Mix_CloseAudio)             \
+    X(AllocateChannels, Mix_AllocateChannels) \
+    X(Volume, Mix_Volume)                     \
+    X(VolumeMusic, Mix_VolumeMusic)           \
+    X(LoadMUS, Mix_LoadMUS)                   \
+    X(FreeMusic, Mix_FreeMusic)               \
+    X(PlayMusic, Mix_PlayMusic)               \
+    X(HaltMusic, Mix_HaltMusic)               \
+    X(PauseMusic, Mix_PauseMusic)             \
+    X(ResumeMusic, Mix_ResumeMusic)           \
+    X(PlayingMusic, Mix_PlayingMusic)         \
+    X(LoadWAV_RW, Mix_LoadWAV_RW)             \
+    X(FreeChunk, Mix_FreeChunk)               \
+    X(PlayChannel, Mix_PlayChannel)           \
+    X(HaltChannel, Mix_HaltChannel)           \
+    X(Pause, Mix_Pause)                       \
+    X(Resume, Mix_Resume)                     \
+    X(GetChunk, Mix_GetChunk)                 \
     X(SetPanning, Mix_SetPanning)
 
 // The mixer's functions the audio player calls, typed by the mixer's own header.

@@ -203,8 +203,8 @@ void SettingsStore::setFloat(std::string_view key, float value) {
 }
 void SettingsStore::setDouble(std::string_view key, double value) {
     if (!std::isfinite(value)) {
-        log::error("SettingsStore: not saving %g as \"%.*s\": not a finite number", value,
-                   static_cast<int>(key.size()), key.data());
+        log::error("SettingsStore: not saving %g as \"%.*s\": not a finite number", value, static_cast<int>(key.size()),
+                   key.data());
         return;
     }
     set(key, value);

@@ -121,8 +121,10 @@ size_t elementEnd(std::string_view xml, size_t start) {
             }
             if (at >= xml.size()) return std::string_view::npos;
             pos = at + 1;
-            if (xml[at - 1] != '/') ++depth;
-            else if (depth == 0) return pos;
+            if (xml[at - 1] != '/')
+                ++depth;
+            else if (depth == 0)
+                return pos;
         }
     }
     return std::string_view::npos;
@@ -323,7 +325,8 @@ ReadProblems read(std::string_view xml, Values& values, Foreign* foreign) {
     }
     for (pugi::xml_node node : map.children()) {
         if (node.type() != pugi::node_element) continue;
-        if (std::string problem = readEntry(xml, node, values, foreign); !problem.empty()) problems.dropped.push_back(problem);
+        if (std::string problem = readEntry(xml, node, values, foreign); !problem.empty())
+            problems.dropped.push_back(problem);
     }
     return problems;
 }

@@ -19,11 +19,11 @@ namespace eng {
 constexpr unsigned kWebAddressFlags = 0;
 
 struct WebAddress {
-    std::string url;     // as libcurl writes it back
-    std::string scheme;  // lower case: "http" or "https"
-    std::string host;    // lower case, without a trailing dot
-    int port = 0;        // the scheme's default when absent
-    std::string path;    // dot segments resolved, "/" when absent
+    std::string url;           // as libcurl writes it back
+    std::string scheme;        // lower case: "http" or "https"
+    std::string host;          // lower case, without a trailing dot
+    int port = 0;              // the scheme's default when absent
+    std::string path;          // dot segments resolved, "/" when absent
     bool credentials = false;  // a user, password or login options before the host
 };
 

@@ -100,8 +100,8 @@ SDL_Surface* scaled(SDL_Surface* surface, float scale) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
     if (!argb) return nullptr;
-    const int w = std::max(1, static_cast<int>(std::lround(argb->w * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(argb->h * scale)));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * scale)));
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (out && SDL_SoftStretchLinear(argb, nullptr, out, nullptr) != 0) {
         SDL_FreeSurface(out);

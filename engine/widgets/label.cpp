@@ -111,7 +111,8 @@ void Label::relayout() {
     int lines = layout_.lineCount();
     float skip = font_ ? font_->lineSkip() : 0;
     float step = skip + lineSpacing_;
-    float textHeight = lines > 0 ? std::max(0.0f, lines * skip + (lines - 1) * lineSpacing_) : 0;
+    float textHeight =
+        lines > 0 ? std::max(0.0f, static_cast<float>(lines) * skip + static_cast<float>(lines - 1) * lineSpacing_) : 0;
     float boxWidth = dimensions_.width > 0 ? dimensions_.width : layout_.width();
     float boxHeight = dimensions_.height > 0 ? dimensions_.height : textHeight;
     Node::setContentSize({boxWidth, boxHeight});

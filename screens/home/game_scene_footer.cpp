@@ -84,7 +84,7 @@ void GameScene::setupFooterNode(bool tablet) {
     const float step = button0.width * scale;
     for (int tab = 0; tab < kTabs; ++tab) {
         buttons[tab]->setScale(scale);
-        buttons[tab]->setPosition(step / 2 + step * tab, footerHeight - button0.height * scale / 2);
+        buttons[tab]->setPosition(step / 2 + step * static_cast<float>(tab), footerHeight - button0.height * scale / 2);
     }
 
     auto* statusStrip = nodes::sprite(kHeaderPicture);

@@ -109,7 +109,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     eng::Sprite* line2 = line(friendNode, line1->getPosition() - eng::Vec2(0, 50), zorder::kTabContent);
 
     const float viewHeight = line2->getPositionY() - 2.5f - hub_bands::kFooter;
-    const float rows = kFriendRowPitch * game->contCount;
+    const float rows = kFriendRowPitch * static_cast<float>(game->contCount);
     const float innerHeight = rows < viewHeight ? viewHeight : rows;
     friendScroll =
         verticalList(friendNode, {W, viewHeight}, innerHeight, {C.x, hub_bands::kFooter}, zorder::kTabContent);
@@ -127,7 +127,7 @@ void GameScene::setupFriendNode(bool rebuild) {
             nodes::button(kRowOff, kRowOn, [this, slot](eng::Ref* sender) { profileBtnCallback(sender, slot + 1); });
         trackPressed(row, &friendRowPressed);
         if (k == 0) rowHeight = row->getContentSize().height;
-        row->setPosition(C.x, innerHeight - rowHeight / 2 - rowHeight * k);
+        row->setPosition(C.x, innerHeight - rowHeight / 2 - rowHeight * static_cast<float>(k));
         list->addChild(row, zorder::kTabContent);
         person(list, friendIcon(female, c + 1), shortNames[c], row->getPositionY(), zorder::kListText);
         line(list, row->getPosition() - eng::Vec2(0, rowHeight / 2), zorder::kListText);

@@ -58,7 +58,7 @@ void GameScene::moveNativeAds() {
         place(slots[1], s < 5 * kPitch && s >= c, s - c);
     }
     if (adRows >= 3) {
-        const float d = fit < 5 ? 5 * kPitch - cut : 10 * kPitch - v;
+        const float d = fit < 5 ? 5 * kPitch - cut : 10 * kPitch - static_cast<float>(v);
         place(slots[2], s >= d, s - d);
     }
 }

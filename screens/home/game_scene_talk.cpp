@@ -47,7 +47,8 @@ struct RowFrame {
 };
 
 float rowY(const RowFrame& frame, int row) {
-    return static_cast<float>(static_cast<int>(frame.innerHeight - frame.buttonHeight * (row + 0.5f)));
+    return static_cast<float>(
+        static_cast<int>(frame.innerHeight - frame.buttonHeight * (static_cast<float>(row) + 0.5f)));
 }
 
 // The row button and the line under it; the row's parts are placed on the button's y.

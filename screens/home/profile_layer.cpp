@@ -165,11 +165,10 @@ void ProfileLayer::showProfile(eng::Node* parent, bool isPlayer, int index) {
     eng::Sprite* wall = place(card, wallPicture, frame->getPosition() + eng::Vec2(0, wallSize.height / 2 + 56), kCardZ);
 
     const eng::Size closeSize = nodes::pictureSize("profile/prpfile_close.png");
-    SmartButton* close = placeButton(
-        card, "profile/prpfile_close.png", "",
-        wall->getPosition() +
-            eng::Vec2(wallSize.width / 2 - closeSize.width / 2, -wallSize.height / 2 - closeSize.height / 2),
-        kCardZ, [this](eng::Ref* sender) { closebtnCallback(sender, 0); });
+    SmartButton* close = placeButton(card, "profile/prpfile_close.png", "",
+                                     wall->getPosition() + eng::Vec2(wallSize.width / 2 - closeSize.width / 2,
+                                                                     -wallSize.height / 2 - closeSize.height / 2),
+                                     kCardZ, [this](eng::Ref* sender) { closebtnCallback(sender, 0); });
     pressOnKey(card, eng::KeyCode::Escape, [close] { return close; });
 
     const std::string iconPicture =
@@ -224,7 +223,7 @@ void ProfileLayer::setupPlayerDetails(eng::Vec2 N, const std::string& gender) {
     const std::string values[] = {data().loadData(keys::startDate(), "00", true), numbered("%02d/20", relationships),
                                   numbered("%02d/40", relationships + endings), profilePlayTime(firstPlay, now)};
     for (int i = 0; i < 4; ++i) {
-        const float down = 50 + 35.0f * i;
+        const float down = 50 + 35.0f * static_cast<float>(i);
         detail(root.get(), captions[i], {0, 0.5f}, N - eng::Vec2(200, down));
         detail(root.get(), values[i], {1, 0.5f}, N + eng::Vec2(200, -down));
     }
@@ -237,8 +236,8 @@ void ProfileLayer::setupPartnerDetails(eng::Vec2 N, const std::string& gender, i
     const std::string* values[] = {&ages[c], &heights[c], &occupations[c], &bloodTypes[c], &starSigns[c]};
     for (int pair = 0; pair < 5; ++pair) {
         const int j = pair * 2;
-        const eng::Vec2 at =
-            j < 4 ? N - eng::Vec2(frameWidth / 2 - 60, 50 + 20.0f * j) : N + eng::Vec2(10, 40 - 20.0f * j);
+        const eng::Vec2 at = j < 4 ? N - eng::Vec2(frameWidth / 2 - 60, 50 + 20.0f * static_cast<float>(j))
+                                   : N + eng::Vec2(10, 40 - 20.0f * static_cast<float>(j));
         detail(root.get(), captions[pair], {0, 0.5f}, at);
         float offset = j == 6 ? 80 : 60;
         float size = 20;

@@ -52,7 +52,7 @@ float innerHeight(int contCount, bool videoOffered, float viewHeight) {
     const int rows = contCount + adRowCount(contCount) + (videoOffered ? 1 : 0);
     const int height = rows * kRowPitch;
     const int view = static_cast<int>(viewHeight);
-    return static_cast<float>(height < viewHeight ? view : height);
+    return static_cast<float>(std::max(height, view));
 }
 
 std::string previewText(messageManager& conversation, std::string_view shortName, bool playerFemale) {

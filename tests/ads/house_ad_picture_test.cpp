@@ -92,7 +92,7 @@ protected:
     // A real picture whose header claims another size.
     std::string claiming(int w, int h) const {
         std::string bytes = png(16, 16);
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 4; ++i) {
             bytes[16 + i] = static_cast<char>(static_cast<uint32_t>(w) >> (24 - 8 * i));
             bytes[20 + i] = static_cast<char>(static_cast<uint32_t>(h) >> (24 - 8 * i));
         }

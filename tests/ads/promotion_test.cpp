@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(PromotionTest, BadLoginAnswers,
                          testing::Values(BadAnswer{"noAnswer", 0, ""}, BadAnswer{"notFound", 404, R"({"USERID":1})"},
                                          BadAnswer{"serverError", 500, R"({"USERID":1})"},
                                          BadAnswer{"garbage", 200, "\x89<html"}, BadAnswer{"array", 200, "[1,2]"}),
-                         [](const testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadAnswer>& test) { return std::string(test.param.name); });
 
 TEST_F(PromotionTest, WrongTypesTakeNothingOfThatMember) {
     start("en");
@@ -327,7 +327,8 @@ protected:
         PromotionServerTest::SetUp();
         const std::string pem = (tls_ / "promo.pem").string(), key = (tls_ / "promo.key").string();
         secure_ = std::make_unique<httplib::SSLServer>(pem.c_str(), key.c_str());
-        secure_->Post(std::string(promo::kLoginPath), [this](const httplib::Request&, httplib::Response& res) { attack(res); });
+        secure_->Post(std::string(promo::kLoginPath),
+                      [this](const httplib::Request&, httplib::Response& res) { attack(res); });
         plain_.Post(std::string(promo::kLoginPath), [this](const httplib::Request& req, httplib::Response&) {
             plainBody_ = req.body;
             ++plainPosts_;
@@ -352,7 +353,8 @@ protected:
     void attack(httplib::Response& res) {
         switch (GetParam()) {
             case LoginAttack::DowngradeRedirect:
-                res.set_redirect("http://127.0.0.1:" + std::to_string(plainPort_) + std::string(promo::kLoginPath), 307);
+                res.set_redirect("http://127.0.0.1:" + std::to_string(plainPort_) + std::string(promo::kLoginPath),
+                                 307);
                 break;
             case LoginAttack::CutBody:
                 // Announces more than it sends: the part that arrives is a whole JSON object.

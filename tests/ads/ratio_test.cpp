@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RatioCase{"negative", 200, R"({"nend":-10,"imobile":-90})", 50, 50},
                     RatioCase{"bothZero", 200, R"({"nend":0,"imobile":0})", 50, 50},
                     RatioCase{"huge", 200, R"({"nend":2147483647,"imobile":2147483647})", 2147483647, 2147483647}),
-    [](const testing::TestParamInfo<RatioCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RatioCase>& test) { return std::string(test.param.name); });
 
 TEST_F(AdsTest, HugeWeightsStillDrawWithoutOverflow) {
     allowInterstitials();

@@ -133,8 +133,7 @@ TEST_F(ContentTest, ScriptMismatchesNameFileAndField) {
          "lock: must be null"},
         {"lock values", "F", 4, [](ScriptContent& s) { s.lock->unlockQ = 10; }, "lock.unlockQ: is 10, expected 11"},
         {"wrong list", "F", 4, [](ScriptContent& s) { s.list = "M"; }, "F/script_4.json: list"},
-        {"wrong index", "F", 4, [](ScriptContent& s) { s.index = 3; },
-         "F/script_4.json: index: is 3, expected 4"},
+        {"wrong index", "F", 4, [](ScriptContent& s) { s.index = 3; }, "F/script_4.json: index: is 3, expected 4"},
     };
     for (const ScriptCase& c : cases) {
         ScriptContent s = library().script(c.list, c.index);

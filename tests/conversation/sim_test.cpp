@@ -261,8 +261,8 @@ TEST_F(SimOutputTest, ADamagedSaveIsNeverOpenedForWriting) {
     std::filesystem::create_directories(folder);
     const std::string damaged = "<?xml version=\"1.0\"?>\n<map>\n<int name=\"motion_M_0\" value=\"70\" />\n<str";
     std::ofstream(folder / "settings.xml", std::ios::binary) << damaged;
-    std::vector<std::string> args = {"--gender", "M", "--data-dir", folder.string(), "--content",
-                                     HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures"};
+    std::vector<std::string> args = {"--gender",      "M",         "--data-dir",
+                                     folder.string(), "--content", HEARTLINE_SOURCE_DIR "/tests/conversation/fixtures"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     testing::internal::CaptureStdout();

@@ -98,7 +98,7 @@ TEST_F(TypingTest, TheGuessOfTheNextDeliveryMatchesWhatArrives) {
                 EXPECT_EQ(guess[s], question) << "partner " << m.characterIndex << " at question " << m.questionNumber;
                 (question ? questions : others) += 1;
             }
-            hub.act(second % 3);
+            hub.act(static_cast<int>(second % 3));
             virtualClock().advance(1);
         }
         EXPECT_GT(questions, 100);

@@ -271,7 +271,7 @@ const ResetCase kResetCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachService, EngineReset, ::testing::ValuesIn(kResetCases),
-                         [](const auto& info) { return std::string(info.param.service); });
+                         [](const auto& test) { return std::string(test.param.service); });
 
 }  // namespace
 }  // namespace eng

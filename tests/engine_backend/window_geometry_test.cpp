@@ -50,7 +50,9 @@ TEST(RestoreWindow, KeepsAPlaceOnAConnectedScreenAndDropsOneOnNone) {
         {"as it was", {100, 23, 325, 744}, WindowRect{100, 23, 325, 744}},
         {"on the second screen", {2000, 40, 450, 1029}, WindowRect{2000, 40, 450, 1029}},
         {"hanging over the bottom edge: moved up", {100, 200, 325, 744}, WindowRect{100, 23, 325, 744}},
-        {"too big for the small screen: shrunk in its own shape, moved off the left edge", {0, 23, 450, 1029}, WindowRect{1, 23, 325, 744}},
+        {"too big for the small screen: shrunk in its own shape, moved off the left edge",
+         {0, 23, 450, 1029},
+         WindowRect{1, 23, 325, 744}},
         {"its screen is gone", {4000, 40, 450, 1029}, std::nullopt},
         {"centre above every screen", {100, -900, 326, 744}, std::nullopt},
     };
@@ -63,8 +65,8 @@ TEST(RestoreWindow, KeepsAPlaceOnAConnectedScreenAndDropsOneOnNone) {
 TEST(WindowPlace, RoundTripsAndRefusesWhatIsNotAPlace) {
     WindowRect place{-40, 23, 326, 744};
     EXPECT_EQ(parseWindowPlace(formatWindowPlace(place)), place);
-    for (const char* bad : {"", "1 2 3", "1 2 326 744 5", "a b c d", "0 0 10 10", "0 0 326 99999",
-                            "999999 0 326 744", "0 0 326 744x", "0 0 3.5 744"}) {
+    for (const char* bad : {"", "1 2 3", "1 2 326 744 5", "a b c d", "0 0 10 10", "0 0 326 99999", "999999 0 326 744",
+                            "0 0 326 744x", "0 0 3.5 744"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseWindowPlace(bad));
     }

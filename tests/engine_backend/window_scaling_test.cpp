@@ -76,7 +76,8 @@ TEST(WindowScaling, PartsShownApartComeOutAsTheWholeFrameShownAtOnce) {
         const SDL_Rect all{0, 0, frame->w, frame->h};
         // The frame as it was, then changes in a few rectangles, each shown alone.
         window_scaling::show(*before, *parts, fit, all);
-        const SDL_Rect changed[] = {{0, 0, 1, 1}, {5, 7, 30, 9}, {100, 200, 20, 33}, {40, 100, 3, 60}, {119, 0, 1, 233}};
+        const SDL_Rect changed[] = {
+            {0, 0, 1, 1}, {5, 7, 30, 9}, {100, 200, 20, 33}, {40, 100, 3, 60}, {119, 0, 1, 233}};
         for (const SDL_Rect& r : changed)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) px[y * frame->pitch / 4 + x] = static_cast<uint32_t>(random());

@@ -118,7 +118,7 @@ TEST(ClockThreads, AWaiterWakesWhenTheClockReachesItsMoment) {
 
     ASSERT_FALSE(missed) << "the waiter slept through the clock reaching its moment";
     ASSERT_EQ(wokeAt.size(), static_cast<size_t>(kRounds));
-    for (int i = 1; i <= kRounds; ++i) ASSERT_EQ(wokeAt[i - 1], kStart + i) << "round " << i;
+    for (int i = 1; i <= kRounds; ++i) ASSERT_EQ(wokeAt[static_cast<size_t>(i - 1)], kStart + i) << "round " << i;
 }
 
 // Each round a timer waits for a reminder far ahead; another thread then
@@ -152,7 +152,7 @@ TEST(ClockThreads, AMomentBroughtForwardIsSeenAtTheNextChange) {
 
     ASSERT_FALSE(missed) << "the waiter kept waiting for the moment it was first given";
     ASSERT_EQ(wokeAt.size(), static_cast<size_t>(kRounds));
-    for (int i = 1; i <= kRounds; ++i) ASSERT_EQ(wokeAt[i - 1], kStart + i) << "round " << i;
+    for (int i = 1; i <= kRounds; ++i) ASSERT_EQ(wokeAt[static_cast<size_t>(i - 1)], kStart + i) << "round " << i;
 }
 
 TEST(ClockThreads, RealTimeReachesTheMomentByItself) {

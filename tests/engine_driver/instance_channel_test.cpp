@@ -65,7 +65,7 @@ TEST_F(InstanceChannelTest, ALineThatIsNoRequestIsDropped) {
     ASSERT_TRUE(game.listen(dir_));
     const std::string name = eng::InstanceChannel::socketName(dir_);
     for (const std::string& line : {std::string("quit\n"), std::string("open \n"), std::string("open a b\n"),
-                                   std::string(200, 'x') + "\n", std::string("raise")}) {
+                                    std::string(200, 'x') + "\n", std::string("raise")}) {
         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -85,9 +85,12 @@ TEST(InstanceRequest, ReadsOnlyItsOwnLines) {
         std::optional<eng::InstanceRequest::Kind> kind;
     };
     const Case cases[] = {
-        {"raise", eng::InstanceRequest::Raise},      {"open FristMessage_F_8", eng::InstanceRequest::Open},
-        {"raise now", std::nullopt},                 {"open ", std::nullopt},
-        {"open tab\there", std::nullopt},            {"", std::nullopt},
+        {"raise", eng::InstanceRequest::Raise},
+        {"open FristMessage_F_8", eng::InstanceRequest::Open},
+        {"raise now", std::nullopt},
+        {"open ", std::nullopt},
+        {"open tab\there", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         auto request = eng::InstanceRequest::parse(c.line);

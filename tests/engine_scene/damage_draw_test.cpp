@@ -103,7 +103,7 @@ TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
         std::vector<Draw> d;
         d.push_back(pictureAt(wallpaper.get(), {0, 0}));
         for (int i = 0; i < 6; ++i) {
-            d.push_back(pictureAt(row.get(), {22, 5 + 12.5f * i + scroll}));
+            d.push_back(pictureAt(row.get(), {22, 5 + 12.5f * static_cast<float>(i) + scroll}));
             d.back().clip = list;
         }
         d.push_back(pictureAt(label.get(), {100, 90}));
@@ -119,10 +119,22 @@ TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
     };
     const Step steps[] = {
         {"unchanged", [](std::vector<Draw>&) {}, true},
-        {"moved", [](std::vector<Draw>& d) { d[7].at = {101.5f, 88}; }, true},
+        {"moved",
+         [](std::vector<Draw>& d) {
+             d[7].at = {101.5f, 88};
+         },
+         true},
         {"hidden", [](std::vector<Draw>& d) { d.erase(d.begin() + 9); }, true},
-        {"shown", [&](std::vector<Draw>& d) { d.push_back(pictureAt(glow.get(), {-5, -5}, {1, 1}, 200)); }, true},
-        {"retinted", [](std::vector<Draw>& d) { d[7].tint = {255, 120, 40}; }, true},
+        {"shown",
+         [&](std::vector<Draw>& d) {
+             d.push_back(pictureAt(glow.get(), {-5, -5}, {1, 1}, 200));
+         },
+         true},
+        {"retinted",
+         [](std::vector<Draw>& d) {
+             d[7].tint = {255, 120, 40};
+         },
+         true},
         {"text changed", [&](std::vector<Draw>& d) { d[7].texture = otherText.get(); }, true},
         {"scrolled", [&](std::vector<Draw>& d) { d = scene(3.25f); }, true},
         {"stretched picture moved", [](std::vector<Draw>& d) { d[8].at.x -= 7; }, true},
@@ -136,7 +148,11 @@ TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
          true},
         {"the wallpaper gone: the clear shows", [](std::vector<Draw>& d) { d.erase(d.begin()); }, false},
         {"a clip narrowed", [](std::vector<Draw>& d) { d[2].clip = Rect(20, 10, 30, 50); }, true},
-        {"the screen dimmed", [&](std::vector<Draw>& d) { d.push_back(pictureAt(shade.get(), {0, 0}, {kWidth, kHeight})); }, false},
+        {"the screen dimmed",
+         [&](std::vector<Draw>& d) {
+             d.push_back(pictureAt(shade.get(), {0, 0}, {kWidth, kHeight}));
+         },
+         false},
         // SDL's cut copy of the shade would miss the pixels of its right half.
         {"a picture under the dim moved", [](std::vector<Draw>& d) { d[8].at.x -= 3; }, false},
     };
@@ -155,7 +171,7 @@ TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
 
 TEST_F(DamageDraw, RandomChangesComeOutAsWholeFrames) {
     RefPtr<Texture> pictures[] = {
-        picture(random, 40, 30, 255),       picture(random, 7, 3, 255, true), picture(random, 25, 25, -1),
+        picture(random, 40, 30, 255),          picture(random, 7, 3, 255, true), picture(random, 25, 25, -1),
         picture(random, kWidth, kHeight, 255), picture(random, 4, 4, 128, true), picture(random, 9, 13, -1),
         picture(random, 1, 1, 90, true),
     };
@@ -182,7 +198,7 @@ TEST_F(DamageDraw, RandomChangesComeOutAsWholeFrames) {
         damaged.renderer->forgetLastFrame();
         draw(draws);
         for (int frame = 0; frame < 30; ++frame) {
-            for (int changes = 1 + random() % 3; changes-- > 0;) {
+            for (int changes = 1 + static_cast<int>(random() % 3); changes-- > 0;) {
                 Draw& d = draws[random() % draws.size()];
                 switch (random() % 6) {
                     case 0: d.at.x += uniform(-6, 6); break;

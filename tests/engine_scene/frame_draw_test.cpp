@@ -180,7 +180,7 @@ TEST(FrameDraw, DrawsOffTheTargetDoNotMakeAFrameNew) {
         return r.endFrame();
     };
     EXPECT_TRUE(frame(-500, false));
-    EXPECT_FALSE(frame(-900, false));       // moved, but still beside the target
+    EXPECT_FALSE(frame(-900, false));        // moved, but still beside the target
     EXPECT_FALSE(frame(kWidth + 3, false));  // on the other side
     EXPECT_FALSE(frame(20, true));           // on the target, but outside its clip
     EXPECT_TRUE(frame(20, false));           // now it shows
@@ -194,13 +194,13 @@ TEST(FrameDraw, AFillOfTheColourItsPixelsHoldIsLeftOutOnlyWhereNothingWasDrawnOv
         return Draw{&t, Affine::translation(x, y) * Affine::scaling(w / 2, h / 2), {}, 255, std::nullopt};
     };
     const std::vector<Draw> draws = {
-        at(*page, 0, 0, kWidth, kHeight),                   // the list's page
-        at(*page, 4, 4, 60, 20),                            // a row on it: left out
+        at(*page, 0, 0, kWidth, kHeight),                                 // the list's page
+        at(*page, 4, 4, 60, 20),                                          // a row on it: left out
         {icon.get(), Affine::translation(8, 40), {}, 255, std::nullopt},  // an icon reaching into the next row
-        at(*page, 4, 28, 60, 20),                           // that row's fill, over part of the icon: drawn
-        at(*other, 70, 4, 30, 30),                          // another colour
-        at(*page, 75, 10, 10, 10),                          // the page's colour on it: drawn
-        at(*page, 4.5f, 60.7f, 59.9f, 19.2f),               // a row at a fraction of a pixel: left out
+        at(*page, 4, 28, 60, 20),              // that row's fill, over part of the icon: drawn
+        at(*other, 70, 4, 30, 30),             // another colour
+        at(*page, 75, 10, 10, 10),             // the page's colour on it: drawn
+        at(*page, 4.5f, 60.7f, 59.9f, 19.2f),  // a row at a fraction of a pixel: left out
     };
     Canvas frame(true), reference(false);
     drawFrame(*frame.renderer, draws);

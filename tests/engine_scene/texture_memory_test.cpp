@@ -45,7 +45,8 @@ protected:
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = 0xFF000000u | (x * 7 + y * 13) % 0xFFFFFFu;
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                    0xFF000000u | static_cast<Uint32>(x * 7 + y * 13) % 0xFFFFFFu;
         EXPECT_TRUE(savePng(s, (dir_ / name).string()));
         SDL_FreeSurface(s);
         return name;
@@ -121,10 +122,11 @@ TEST_F(TextureMemoryTest, PicturesDecodeToThePixelsWrittenWhateverTheirChannels)
     for (const Case& c : cases) {
         std::vector<Uint32> wanted;
         for (int i = 0; i < w * h; ++i) {
-            const Uint32 alpha = c.alphaOf ? (i * c.alphaOf) & 0xFFu : 0xFFu;
+            const Uint32 alpha = c.alphaOf ? (static_cast<Uint32>(i) * c.alphaOf) & 0xFFu : 0xFFu;
             wanted.push_back(alpha << 24 | (static_cast<Uint32>(i) * 2654435761u & 0xFFFFFFu));
         }
-        SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(wanted.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* argb =
+            SDL_CreateRGBSurfaceWithFormatFrom(wanted.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(argb, nullptr);
         SDL_Surface* file = SDL_ConvertSurfaceFormat(argb, c.fileFormat, 0);
         SDL_FreeSurface(argb);
@@ -213,9 +215,9 @@ protected:
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const Uint32 alpha = translucent ? 40 + x * 215 / w : 0xFF;
-                const Uint32 rgb = ((x * 5 + (y & 7) * 31) & 0xFF) << 16 | ((y * 3 + (x & 3) * 50) & 0xFF) << 8 |
-                                   ((x ^ y) & 0xFF);
+                const Uint32 alpha = translucent ? static_cast<Uint32>(40 + x * 215 / w) : 0xFFu;
+                const Uint32 rgb =
+                    ((x * 5 + (y & 7) * 31) & 0xFF) << 16 | ((y * 3 + (x & 3) * 50) & 0xFF) << 8 | ((x ^ y) & 0xFF);
                 static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = alpha << 24 | rgb;
             }
         EXPECT_TRUE(savePng(s, (dir_ / name).string()));

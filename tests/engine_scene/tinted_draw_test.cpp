@@ -42,12 +42,13 @@ struct Draw {
 Draw randomDraw(std::mt19937& random, Texture* picture) {
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
     Draw d{picture, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {}, {}, 255, false, std::nullopt};
     if (random() % 3 == 0) {  // a piece of the picture, every width from one pixel
-        float x = static_cast<float>(random() % w), y = static_cast<float>(random() % h);
-        d.source = {x, y, static_cast<float>(1 + random() % (w - static_cast<int>(x))),
-                    static_cast<float>(1 + random() % (h - static_cast<int>(y)))};
+        float x = static_cast<float>(below(w)), y = static_cast<float>(below(h));
+        d.source = {x, y, static_cast<float>(1 + below(w - static_cast<int>(x))),
+                    static_cast<float>(1 + below(h - static_cast<int>(y)))};
     }
     // Partly off every edge, at fractions of a pixel; now and then scaled.
     float scale = random() % 6 == 0 ? 2.0f : 1.0f;

@@ -83,15 +83,27 @@ TEST_F(UnchangedFrameTest, EveryKindOfChangeIsDrawn) {
         std::function<void(UnchangedFrameTest&)> change;
     } cases[] = {
         {"position", [](UnchangedFrameTest& t) { t.picture->setPositionX(21); }},
-        {"anchor", [](UnchangedFrameTest& t) { t.picture->setAnchorPoint({0, 0}); }},
-        {"size", [](UnchangedFrameTest& t) { t.picture->setContentSize({9, 9}); }},
+        {"anchor",
+         [](UnchangedFrameTest& t) {
+             t.picture->setAnchorPoint({0, 0});
+         }},
+        {"size",
+         [](UnchangedFrameTest& t) {
+             t.picture->setContentSize({9, 9});
+         }},
         {"scale", [](UnchangedFrameTest& t) { t.picture->setScaleY(2); }},
         {"visibility", [](UnchangedFrameTest& t) { t.picture->setVisible(false); }},
         {"opacity", [](UnchangedFrameTest& t) { t.picture->setOpacity(100); }},
-        {"colour", [](UnchangedFrameTest& t) { t.picture->setColor({1, 2, 3}); }},
+        {"colour",
+         [](UnchangedFrameTest& t) {
+             t.picture->setColor({1, 2, 3});
+         }},
         {"order", [](UnchangedFrameTest& t) { t.picture->setLocalZOrder(0); }},
         {"picture", [](UnchangedFrameTest& t) { t.picture->setTexture(t.blue.get()); }},
-        {"picture part", [](UnchangedFrameTest& t) { t.picture->setTextureRect({0, 0, 4, 4}); }},
+        {"picture part",
+         [](UnchangedFrameTest& t) {
+             t.picture->setTextureRect({0, 0, 4, 4});
+         }},
         {"mirror", [](UnchangedFrameTest& t) { t.picture->setFlippedX(true); }},
         {"child added", [](UnchangedFrameTest& t) { t.picture->addChild(Node::create()); }},
         {"child removed", [](UnchangedFrameTest& t) { t.picture->removeFromParent(); }},

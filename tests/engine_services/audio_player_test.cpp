@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using eng::AudioPlayer;
 
 // A mono 16-bit PCM WAV file of the given length.
-void writeWav(const fs::path& path, int milliseconds) {
+void writeWav(const fs::path& path, uint32_t milliseconds) {
     const uint32_t rate = 22050, samples = rate * milliseconds / 1000, dataBytes = samples * 2;
     auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };

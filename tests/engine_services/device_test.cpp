@@ -206,7 +206,10 @@ TEST_F(DeviceFailureTest, AnOpenerThatFailsOrCannotStartIsToldWithTheScheme) {
     };
     const Case cases[] = {
         {"opened", "", "https://example.com", {}},
-        {"xdg-open finds no program (status 3)", opener("exits3.sh", "exit 3").string(), "mailto:a@example.com", {"mailto"}},
+        {"xdg-open finds no program (status 3)",
+         opener("exits3.sh", "exit 3").string(),
+         "mailto:a@example.com",
+         {"mailto"}},
         {"killed", opener("killed.sh", "kill -9 $$").string(), "market://details?id=x", {"market"}},
         {"no such opener", (dir / "no-such-program").string(), "https://example.com", {"https"}},
         {"refused", "", "file:///etc/passwd", {"file"}},

@@ -49,15 +49,38 @@ TEST_F(DrawChangesTest, EachDrawnStateOfAWidgetNotesItsChange) {
         std::function<void()> change, again;
     } cases[] = {
         {"label text", [&] { label->setString("再见"); }, [&] { label->setString("再见"); }},
-        {"label colour", [&] { label->setTextColor({1, 2, 3, 255}); }, [&] { label->setTextColor({1, 2, 3, 255}); }},
+        {"label colour",
+         [&] {
+             label->setTextColor({1, 2, 3, 255});
+         },
+         [&] {
+             label->setTextColor({1, 2, 3, 255});
+         }},
         {"button pressed", [&] { button->setHighlighted(true); }, [&] { button->setHighlighted(true); }},
         {"button disabled", [&] { button->setEnabled(false); }, nullptr},
         {"bar", [&] { bar->setPercentage(40); }, [&] { bar->setPercentage(40); }},
-        {"bar direction", [&] { bar->setMidpoint({1, 0}); }, [&] { bar->setMidpoint({1, 0}); }},
+        {"bar direction",
+         [&] {
+             bar->setMidpoint({1, 0});
+         },
+         [&] {
+             bar->setMidpoint({1, 0});
+         }},
         {"digits", [&] { digits->setString("34"); }, [&] { digits->setString("34"); }},
-        {"panel insets", [&] { panel->setCapInsets({2, 2, 8, 8}); }, [&] { panel->setCapInsets({2, 2, 8, 8}); }},
-        {"layout background", [&] { layout->setBackGroundColor({9, 9, 9, 255}); },
-         [&] { layout->setBackGroundColor({9, 9, 9, 255}); }},
+        {"panel insets",
+         [&] {
+             panel->setCapInsets({2, 2, 8, 8});
+         },
+         [&] {
+             panel->setCapInsets({2, 2, 8, 8});
+         }},
+        {"layout background",
+         [&] {
+             layout->setBackGroundColor({9, 9, 9, 255});
+         },
+         [&] {
+             layout->setBackGroundColor({9, 9, 9, 255});
+         }},
         {"clipping", [&] { layout->setClippingEnabled(true); }, [&] { layout->setClippingEnabled(true); }},
         {"caret", [&] { field->openKeyboard(); }, nullptr},
         {"typed text", [&] { field->setText("abc"); }, nullptr},

@@ -143,7 +143,7 @@ void addButtons(Node* root, const std::string& dir, float y) {
         ui::Button* b = ui::Button::create(dir + "button.png", dir + "button_on.png", dir + "button_off.png");
         if (!b) continue;
         b->setScale(0.85f);
-        b->setPosition(115 + 205.0f * i, y);
+        b->setPosition(115 + 205.0f * static_cast<float>(i), y);
         Label* label = text(captions[i], 24, {255, 255, 255, 255});
         label->setPosition(110, 35);
         b->addChild(label);
@@ -202,7 +202,7 @@ void addEditBoxes(Node* root, const std::string& dir, float y) {
         box->setPlaceHolder("请输入你的名字。");
         box->setMaxLength(8);
         box->setReturnType(ui::EditBox::KeyboardReturnType::Done);
-        box->setPosition(165 + 310.0f * i, y);
+        box->setPosition(165 + 310.0f * static_cast<float>(i), y);
         if (i == 1) box->setText("李雷 Lei");
         root->addChild(box);
     }
@@ -221,7 +221,7 @@ void addLists(Node* root, const std::string& dir, float y, float height) {
         ui::Button* row = ui::Button::create(dir + "row.png", dir + "row.png");
         if (!row) continue;
         row->setZoomScale(0.02f);
-        row->setPosition(150, inner.height - 35 - 70.0f * i);
+        row->setPosition(150, inner.height - 35 - 70.0f * static_cast<float>(i));
         Label* name = text("第" + std::to_string(i + 1) + "行 Row " + std::to_string(i + 1), 22);
         name->setAnchorPoint({0, 0.5f});
         name->setPosition(16, 32);

@@ -74,7 +74,7 @@ TEST_F(PageViewTest, AShortSlowSwipeSnapsBack) {
     press({400, 480});
     for (int i = 1; i <= 30; ++i) {
         frames(1);
-        moveTo({400.0f - 2 * i, 480});  // 60 units, slowly
+        moveTo({400.0f - static_cast<float>(2 * i), 480});  // 60 units, slowly
     }
     frames(10);
     release({340, 480});

@@ -101,7 +101,7 @@ TEST_F(ScrollViewTest, AFlickKeepsScrollingAndSlowsDown) {
     press({300, 120});
     for (int i = 1; i <= 5; ++i) {
         frames(1);
-        moveTo({300, 120.0f + 20 * i});
+        moveTo({300, 120.0f + static_cast<float>(20 * i)});
     }
     frames(20);
     release({300, 220});

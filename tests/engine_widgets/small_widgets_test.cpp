@@ -141,7 +141,8 @@ TEST_F(SmallWidgetsTest, NineSlicePiecesMeetAtFractionalPlaces) {
             frame->setPosition(320 + 0.1f * static_cast<float>(step), 480 + 0.07f * static_cast<float>(step));
             render();
             // Every pixel well inside the box is the picture's.
-            const int halfW = static_cast<int>(300.6f * scale / 2) - 4, halfH = static_cast<int>(100.7f * scale / 2) - 4;
+            const int halfW = static_cast<int>(300.6f * scale / 2) - 4,
+                      halfH = static_cast<int>(100.7f * scale / 2) - 4;
             for (int y = 480 - halfH; y <= 480 + halfH; ++y)
                 for (int x = 320 - halfW; x <= 320 + halfW; ++x) gaps += at(x, y) != Color3B{0, 0, 255};
         }

@@ -395,8 +395,8 @@ TEST(WebPicture, SizeFromTheHeaderOnly) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, 300);
     EXPECT_EQ(size->height, 200);
-    for (size_t cut : {0, 2, 10, 17}) EXPECT_FALSE(readPictureSize(jpeg.substr(0, cut))) << "jpeg cut at " << cut;
-    for (size_t cut : {8, 20, 23}) EXPECT_FALSE(readPictureSize(png.substr(0, cut))) << "png cut at " << cut;
+    for (size_t cut : {0u, 2u, 10u, 17u}) EXPECT_FALSE(readPictureSize(jpeg.substr(0, cut))) << "jpeg cut at " << cut;
+    for (size_t cut : {8u, 20u, 23u}) EXPECT_FALSE(readPictureSize(png.substr(0, cut))) << "png cut at " << cut;
     EXPECT_FALSE(readPictureSize("GIF89a\x01\x00\x01\x00"));
     EXPECT_FALSE(readPictureSize(std::string("\xff\xd8\xff\xda\x00\x02", 6))) << "scan data before any frame";
 }

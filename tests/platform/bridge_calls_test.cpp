@@ -131,7 +131,7 @@ const CallCase kCalls[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, BridgeCalls, testing::ValuesIn(kCalls),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class BridgeResults : public testing::Test {
 protected:

@@ -152,7 +152,8 @@ private:
         jclass system = env->FindClass("java/lang/System");
         jmethodID setProperty =
             env->GetStaticMethodID(system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
-        env->CallStaticObjectMethod(system, setProperty, env->NewStringUTF("heartline.opener"), env->NewStringUTF(opener));
+        env->CallStaticObjectMethod(system, setProperty, env->NewStringUTF("heartline.opener"),
+                                    env->NewStringUTF(opener));
         jni::clearException(env);
     }
 };

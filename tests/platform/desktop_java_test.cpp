@@ -255,8 +255,8 @@ TEST(DesktopJavaSide, ANotificationsOpenActionStartsTheGameAtItsPartner) {
     const std::string text = "hello $(touch pwned) `id` \"; exit 3";
     for (const Case& c : cases) {
         std::filesystem::remove(started);
-        writeScript(tool, "for a in \"$@\"; do echo \"$a\"; done > '" + shown.string() + "'\necho '" + c.answer +
-                              "'\n");
+        writeScript(tool,
+                    "for a in \"$@\"; do echo \"$a\"; done > '" + shown.string() + "'\necho '" + c.answer + "'\n");
         useNotifier(tool.string());
         TimerLog log;
         bridge()->scheduleNotification(text, "randomWait_M_3", 0, 1, false, 0);

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, 10, 70}},
                      {reminder("Mtext0", "randomWait_M_0", 1, 0), reminder("Mtext4", "FristMessage_M_4", 0, 1),
                       reminder("Mtext5", "FristMessage_M_5", 0, 1)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using RemindersOverall = Reminders;
 
@@ -169,7 +169,7 @@ TEST_F(RemindersOverall, CancelsFirstThenTheThreeDayRemindersWhateverTheTime) {
     EXPECT_EQ(calls[0], "cancelAllNotifications()");
     const char* tags[] = {"NOTIFICATION_DAY_1", "NOTIFICATION_DAY_2", "NOTIFICATION_DAY_3"};
     const int minutes[] = {1440, 2880, 4320};
-    for (int d = 0; d < 3; ++d) {
+    for (size_t d = 0; d < 3; ++d) {
         EXPECT_THAT(calls[d + 1], StartsWith("scheduleNotification(\""));
         std::string tail = std::string("\", \"") + tags[d] + "\", " + std::to_string(minutes[d]) + ", 0, false, 0)";
         EXPECT_TRUE(calls[d + 1].ends_with(tail)) << calls[d + 1];
@@ -208,14 +208,14 @@ TEST_F(RemindersOverall, DayTextsAreDrawnFromEachDaysTexts) {
         eng::Rand48::process().seed(seed);
         run("M");
         std::vector<std::string> calls = recording::takeCalls();
-        for (int d = 0; d < 3; ++d) {
+        for (size_t d = 0; d < 3; ++d) {
             std::string call = calls.at(d + 1);
             std::string text = call.substr(22, call.find("\", \"NOTIFICATION_DAY_") - 22);
             EXPECT_THAT(text, AnyOfArray(texts[d]));
             seen[d].insert(text);
         }
     }
-    for (int d = 0; d < 3; ++d) EXPECT_EQ(seen[d].size(), texts[d].size()) << "day " << d + 1;
+    for (size_t d = 0; d < 3; ++d) EXPECT_EQ(seen[d].size(), texts[d].size()) << "day " << d + 1;
 }
 
 TEST_F(RemindersOverall, SwitchedOffByThePlayerOnlyCancels) {
@@ -243,9 +243,9 @@ TEST(ReminderPartner, IsTheCharacterOfAPartnersReminderTag) {
         std::optional<int> partner;
     };
     const Case cases[] = {
-        {"randomWait_M_3", 3},       {"FristMessage_F_8", 8},   {"randomWait_F_0", 0},
-        {"NOTIFICATION_DAY_1", {}},  {"randomWait_M_10", {}},   {"randomWait__3", {}},
-        {"randomWait_M_", {}},       {"FristMessage_M_3x", {}}, {"", {}},
+        {"randomWait_M_3", 3},      {"FristMessage_F_8", 8},   {"randomWait_F_0", 0},
+        {"NOTIFICATION_DAY_1", {}}, {"randomWait_M_10", {}},   {"randomWait__3", {}},
+        {"randomWait_M_", {}},      {"FristMessage_M_3x", {}}, {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(reminderPartner(c.tag), c.partner) << c.tag;
 }

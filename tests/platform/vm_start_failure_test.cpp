@@ -51,9 +51,12 @@ TEST(VmStartFailure, OnlyACollectorOptionCountsAsChoosingOne) {
         const char* toolOptions;
         bool chooses;
     } cases[] = {
-        {nullptr, false},          {"", false},
-        {"-Xss512k", false},       {"-XX:+UseG1GC", true},
-        {"-Xmx32m -XX:+UseZGC", true}, {"-XX:-UseG1GC", false},
+        {nullptr, false},
+        {"", false},
+        {"-Xss512k", false},
+        {"-XX:+UseG1GC", true},
+        {"-Xmx32m -XX:+UseZGC", true},
+        {"-XX:-UseG1GC", false},
         {"-XX:+UseGCOverheadLimit", false},
     };
     for (const auto& c : cases) {

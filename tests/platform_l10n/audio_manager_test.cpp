@@ -37,7 +37,7 @@ void writeSilentWav(const std::string& path) {
     out.write("data", 4);
     u32(dataBytes);
     std::string silence(dataBytes, '\0');
-    out.write(silence.data(), silence.size());
+    out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
 }
 
 class AudioManagerTest : public ::testing::Test {

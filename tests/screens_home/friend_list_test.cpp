@@ -79,9 +79,9 @@ TEST_F(FriendListTest, RowsInSlotOrderNotRecency) {
     std::vector<eng::Node*> rows = nodesShowing(inner, "home/home_friend_off.png");
     ASSERT_EQ(rows.size(), 5u);
     const int slots[] = {1, 3, 4, 6, 8};
-    for (int k = 0; k < 5; ++k) {
+    for (size_t k = 0; k < 5; ++k) {
         const int c = Game::getInstance()->appearOrder[slots[k]];
-        EXPECT_EQ(rows[k]->getPosition(), eng::Vec2(320, height - 45 - 90.0f * k)) << k;
+        EXPECT_EQ(rows[k]->getPosition(), eng::Vec2(320, height - 45 - 90.0f * static_cast<float>(k))) << k;
         char icon[80];
         std::snprintf(icon, sizeof icon, "profile/prplfile_icon/prpfile_icon_F_%02d.png", c + 1);
         eng::Node* picture = nodeShowing(inner, icon);

@@ -61,7 +61,7 @@ TEST_F(GiftTabTest, GridOfThreeTwoThreeTwo) {
     const eng::Vec2 expected[] = {{125, top},          {320, top},         {515, top},       {222.5f, top - 130},
                                   {417.5f, top - 130}, {125, top - 260},   {320, top - 260}, {515, top - 260},
                                   {222.5f, top - 390}, {417.5f, top - 390}};
-    for (int i = 0; i < 10; ++i) {
+    for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(icons[i]->getPosition(), expected[i]) << i;
         EXPECT_FLOAT_EQ(icons[i]->getScale(), 0.8f);
     }

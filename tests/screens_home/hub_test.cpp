@@ -81,7 +81,7 @@ TEST_F(HubTest, TabletFooterSpansTheWidth) {
         eng::Node* button = nodeShowing(hub->footerLayer, pictures[k]);
         ASSERT_NE(button, nullptr);
         EXPECT_FLOAT_EQ(button->getScale(), 1.2f);
-        EXPECT_EQ(worldPosition(button), eng::Vec2(96 + 192.0f * k, 185 - 72)) << k;
+        EXPECT_EQ(worldPosition(button), eng::Vec2(96 + 192.0f * static_cast<float>(k), 185 - 72)) << k;
         EXPECT_EQ(hub->tabHighlights[k]->getPosition(), worldPosition(button));
         EXPECT_FLOAT_EQ(hub->tabHighlights[k]->getScale(), 1.2f);
     }

@@ -110,7 +110,7 @@ TEST_F(ListAdsTest, EachAdRowFollowsTheListForBothGenders) {
             scrollTo(c.scrolled);
             const std::vector<int> slots = slotsOf(gender);
             const float want[3] = {c.first, c.second, c.third};
-            for (int k = 0; k < 3; ++k) {
+            for (size_t k = 0; k < 3; ++k) {
                 EXPECT_EQ(onHub(slots[k]), want[k] != kHidden) << "ad row " << k + 1;
                 if (want[k] != kHidden) {
                     EXPECT_EQ(y(slots[k]), want[k]) << "ad row " << k + 1;
@@ -133,7 +133,8 @@ TEST_F(ListAdsTest, OnAShortScreenTheSlotsSitOnTheirRows) {
         for (int slot : step.shown) {
             const int row = slot == 2 ? 1 : slot == 3 ? 5 : 9;
             const float rowY = 185 + hub->talkScroll->getInnerContainerPosition().y +
-                               static_cast<int>(hub->talkScroll->getInnerContainerSize().height - 118 * (row + 0.5f));
+                               static_cast<int>(hub->talkScroll->getInnerContainerSize().height -
+                                                118 * (static_cast<float>(row) + 0.5f));
             EXPECT_TRUE(onHub(slot)) << step.scrolled << " slot " << slot;
             EXPECT_EQ(y(slot), rowY) << step.scrolled << " slot " << slot;
         }

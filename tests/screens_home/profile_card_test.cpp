@@ -88,8 +88,8 @@ TEST_F(ProfileCardTest, PlayersCardReadsItsStatisticsFromTheSaves) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(label(rows[i].caption), nullptr) << rows[i].caption;
         ASSERT_NE(label(rows[i].value), nullptr) << rows[i].value;
-        EXPECT_EQ(at(rows[i].caption), eng::Vec2(120, 441 - 35 * i)) << rows[i].caption;
-        EXPECT_EQ(at(rows[i].value), eng::Vec2(520, 441 - 35 * i)) << rows[i].value;
+        EXPECT_EQ(at(rows[i].caption), eng::Vec2(120, static_cast<float>(441 - 35 * i))) << rows[i].caption;
+        EXPECT_EQ(at(rows[i].value), eng::Vec2(520, static_cast<float>(441 - 35 * i))) << rows[i].value;
         EXPECT_EQ(label(rows[i].value)->getAnchorPoint(), eng::Vec2(1, 0.5f)) << "right-aligned column";
         EXPECT_EQ(label(rows[i].value)->getFontSize(), 20);
     }

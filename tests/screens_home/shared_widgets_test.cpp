@@ -254,8 +254,9 @@ TEST_F(SharedWidgetsTest, DesktopNoticesNameWhatCouldNotOpenInTheGamesLanguage) 
         const char* scheme;
         const char* shown;
     };
-    for (Case c : {Case{"https", "没有可用的浏览器"}, Case{"http", "没有可用的浏览器"}, Case{"mailto", "没有可用的邮件程序"},
-                   Case{"market", "无法打开应用商店"}, Case{"velmorandi", "没有可以打开它的程序"}}) {
+    for (Case c :
+         {Case{"https", "没有可用的浏览器"}, Case{"http", "没有可用的浏览器"}, Case{"mailto", "没有可用的邮件程序"},
+          Case{"market", "无法打开应用商店"}, Case{"velmorandi", "没有可以打开它的程序"}}) {
         SCOPED_TRACE(c.scheme);
         showOpenFailure(c.scheme);
         frames(1);

@@ -91,7 +91,9 @@ protected:
         hub->setupTalkSelectNode(true);
     }
     float inner() const { return hub->talkScroll->getInnerContainerSize().height; }
-    float rowY(int row) const { return static_cast<float>(static_cast<int>(inner() - 118 * (row + 0.5f))); }
+    float rowY(int row) const {
+        return static_cast<float>(static_cast<int>(inner() - 118 * (static_cast<float>(row) + 0.5f)));
+    }
     // The y of the row showing a slot.
     float slotY(int slot) const {
         for (int k = 0; k < 10; ++k)

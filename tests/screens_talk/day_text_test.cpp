@@ -33,12 +33,10 @@ TEST(DayText, TodayYesterdayThenTheDate) {
         std::tm today;
         const char* text;
     } cases[] = {
-        {20270105, localDay(2027, 1, 5), "今天"},
-        {20270104, localDay(2027, 1, 5), "昨天"},
-        {20261231, localDay(2027, 1, 1), "昨天"},  // across the year
+        {20270105, localDay(2027, 1, 5), "今天"},   {20270104, localDay(2027, 1, 5), "昨天"},
+        {20261231, localDay(2027, 1, 1), "昨天"},   // across the year
         {20240228, localDay(2024, 2, 29), "昨天"},  // a leap day
-        {20270103, localDay(2027, 1, 5), "1月3日"},
-        {20261225, localDay(2027, 1, 5), "2026年12月25日"},
+        {20270103, localDay(2027, 1, 5), "1月3日"}, {20261225, localDay(2027, 1, 5), "2026年12月25日"},
         {20270106, localDay(2027, 1, 5), "1月6日"},  // a clock set back shows the later day as a date
     };
     for (const auto& c : cases) EXPECT_EQ(talk::dayText(c.day, c.today), c.text) << c.day;

@@ -173,8 +173,8 @@ TEST_F(SaveToolTest, SetWithoutTheLockLeavesADamagedSaveAsItIs) {
     };
     const Case cases[] = {
         {"the game holds the lock",
-         [](const fs::path&, eng::FolderLock& game, const std::string& dir) {
-             ASSERT_TRUE(game.acquire(dir, "the game", std::chrono::milliseconds(0)));
+         [](const fs::path&, eng::FolderLock& game, const std::string& folder) {
+             ASSERT_TRUE(game.acquire(folder, "the game", std::chrono::milliseconds(0)));
          },
          "the game is running"},
         {"a folder where the lock file goes",

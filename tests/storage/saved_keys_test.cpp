@@ -110,7 +110,7 @@ TEST_F(SavedKeysRoundTrip, EveryKeyTypeSurvivesARestart) {
         switch (entry.type) {
             case keys::ValueType::Bool: data->saveData(key, n % 2 == 0, entry.encrypted); break;
             case keys::ValueType::Int: data->saveData(key, -n * 1000, entry.encrypted); break;
-            case keys::ValueType::Float: data->saveData(key, n + 0.25f, entry.encrypted); break;
+            case keys::ValueType::Float: data->saveData(key, static_cast<float>(n) + 0.25f, entry.encrypted); break;
             case keys::ValueType::Double: data->saveData(key, n / 3.0, entry.encrypted); break;
             case keys::ValueType::String: data->saveData(key, "t " + std::to_string(n) + " 林", entry.encrypted); break;
         }
@@ -124,7 +124,7 @@ TEST_F(SavedKeysRoundTrip, EveryKeyTypeSurvivesARestart) {
                 break;
             case keys::ValueType::Int: EXPECT_EQ(data->loadData(w.key, 1, w.encrypted), -w.n * 1000) << w.key; break;
             case keys::ValueType::Float:
-                EXPECT_FLOAT_EQ(data->loadData(w.key, 0.0f, w.encrypted), w.n + 0.25f) << w.key;
+                EXPECT_FLOAT_EQ(data->loadData(w.key, 0.0f, w.encrypted), static_cast<float>(w.n) + 0.25f) << w.key;
                 break;
             case keys::ValueType::Double:
                 EXPECT_DOUBLE_EQ(data->loadData(w.key, 0.0, w.encrypted), w.n / 3.0) << w.key;

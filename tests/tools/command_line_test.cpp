@@ -86,9 +86,9 @@ TEST(CommandLine, MistakesGoToStandardErrorWithStatusTwo) {
 TEST(CommandLine, TheProgramNamesEveryOptionAndCommandAndItsVersion) {
     const ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--headless", "--script", "--frame", "--data-dir", "--lang", "--clock-start",
-                             "--time-scale", "--seed", "--config", "--version", "save", "sim", "map", "play",
-                             "promo-server"})
+    for (const char* word :
+         {"--headless", "--script", "--frame", "--data-dir", "--lang", "--clock-start", "--time-scale", "--seed",
+          "--config", "--version", "save", "sim", "map", "play", "promo-server"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     const ProgramRun version = runProgram("--version");
     EXPECT_EQ(version.status, 0);

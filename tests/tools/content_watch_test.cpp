@@ -36,6 +36,8 @@ TEST(ContentWatch, ASaveRunsTheToolAgain) {
     fs::remove_all(root);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(watchContent("test", (root / "gone").string(), [] { return 0; }, 1), 1);
+    EXPECT_EQ(watchContent(
+                  "test", (root / "gone").string(), [] { return 0; }, 1),
+              1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot watch"), std::string::npos);
 }

@@ -154,10 +154,11 @@ TEST_F(PlayTest, RepliesAreNumberedInTheOrderTheChatShows) {
         }
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->replies.size(), 3u);
-    const ToolRun run = runTool(runPlayTool, {"--gender", "F", "--partner", "8", "--seed", std::to_string(kSeed),
-                                              "--content", kShippedContent, "--answers", answersText(played.positions)});
+    const ToolRun run =
+        runTool(runPlayTool, {"--gender", "F", "--partner", "8", "--seed", std::to_string(kSeed), "--content",
+                              kShippedContent, "--answers", answersText(played.positions)});
     ASSERT_EQ(run.status, 0) << run.err;
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         EXPECT_NE(run.out.find(std::to_string(i + 1) + ". " + first->replies[i]), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("> " + std::to_string(played.positions[0] + 1) + "\n"), std::string::npos);
     EXPECT_NE(run.out.find("远舟 is on the talk list"), std::string::npos) << "from the start, everything is shown";
@@ -188,19 +189,20 @@ TEST_F(PlayTest, APlayerWhoLeavesEndsThePlayQuietly) {
 }
 
 TEST_F(PlayTest, BadInput) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--gender", "X", "--partner", "0"},
-                                                 {"--gender", "M", "--partner", "10"},
-                                                 {"--gender", "F"},
-                                                 {"--partner", "1"},
-                                                 {"--gender", "M", "--partner", "1", "--answers", "1,4"},
-                                                 {"--gender", "M", "--partner", "1", "--answers", "1,,2"},
-                                                 {"--gender", "M", "--partner", "1", "--speed", "0"},
-                                                 {"--gender", "M", "--partner", "1", "--seed", "x"},
-                                                 {"--gender", "M", "--partner", "1", "--from", "-1"},
-                                                 {"--gender", "M", "--partner", "1", "--policy", "kind"},
-                                                 {"--gender", "M", "--partner", "1", "--clock-start", "2016-13-01 00:00"},
-                                                 {"--gender", "M", "--partner", "1", "--clock-start", "2016-04-31 00:00"},
-                                                 {"--gender", "M", "--partner", "1", "--clock-start", "1475323200"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--gender", "X", "--partner", "0"},
+          {"--gender", "M", "--partner", "10"},
+          {"--gender", "F"},
+          {"--partner", "1"},
+          {"--gender", "M", "--partner", "1", "--answers", "1,4"},
+          {"--gender", "M", "--partner", "1", "--answers", "1,,2"},
+          {"--gender", "M", "--partner", "1", "--speed", "0"},
+          {"--gender", "M", "--partner", "1", "--seed", "x"},
+          {"--gender", "M", "--partner", "1", "--from", "-1"},
+          {"--gender", "M", "--partner", "1", "--policy", "kind"},
+          {"--gender", "M", "--partner", "1", "--clock-start", "2016-13-01 00:00"},
+          {"--gender", "M", "--partner", "1", "--clock-start", "2016-04-31 00:00"},
+          {"--gender", "M", "--partner", "1", "--clock-start", "1475323200"}}) {
         const ToolRun run = runTool(runPlayTool, args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_NE(run.err.find("usage: heartline play"), std::string::npos);
@@ -215,9 +217,9 @@ TEST_F(PlayTest, BadInput) {
 // request, a start at a later message with the affection the policy gives,
 // the clock from a chosen moment, and the epilogue after a good ending.
 TEST_F(PlayTest, IndicesEffectsALaterStartAndTheEpilogue) {
-    const ToolRun run = runTool(runPlayTool, {"--gender", "M", "--partner", "8", "--content", kShippedContent,
-                                              "--from", "17", "--effects", "--clock-start", "2016-10-03 21:00",
-                                              "--answers", "1,1,1"});
+    const ToolRun run =
+        runTool(runPlayTool, {"--gender", "M", "--partner", "8", "--content", kShippedContent, "--from", "17",
+                              "--effects", "--clock-start", "2016-10-03 21:00", "--answers", "1,1,1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("[Q16]"), std::string::npos) << "before --from nothing is shown:\n" << run.out;
     const size_t first = run.out.find("[Q17] ");

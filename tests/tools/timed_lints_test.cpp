@@ -73,7 +73,8 @@ TEST_F(TimedLintTest, EachFiresOnlyWhereTheRunContradictsTheText) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"a day's jump after minutes", "昨天的事谢谢你。", 600, 300, 0, "time-word", "says \"昨天\" but follows Q0 by 5 min 0 s (seed 7)"},
+        {"a day's jump after minutes", "昨天的事谢谢你。", 600, 300, 0, "time-word",
+         "says \"昨天\" but follows Q0 by 5 min 0 s (seed 7)"},
         {"a day's jump after a night", "昨天的事谢谢你。", 40000, 9 * 3600, 0, nullptr, ""},
         {"good night at noon", "晚安。", 600, 60, 0, "time-word", "arrives at 12:10 for a player who starts at 12:00"},
         {"good night at eleven", "晚安。", 11 * 3600, 60, 0, nullptr, ""},

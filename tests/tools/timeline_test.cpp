@@ -83,10 +83,13 @@ TEST(Timeline, TheCommandLine) {
     EXPECT_EQ(ta, tb) << "the same seeds, the same picture";
     EXPECT_NE(ta.find("seeds 4, 5"), std::string::npos);
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--gender", "X"}, {"--gender", "M", "--seed", "1,x"},
-          {"--gender", "M", "--seed", "1,2,3,4,5,6"}, {"--gender", "M", "--answer-delay", "-1"},
-          {"--gender", "M", "--out", "t.gif"}, {"--gender", "M", "--partner", "1"}, {"--seed", "1"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--gender", "X"},
+                                                 {"--gender", "M", "--seed", "1,x"},
+                                                 {"--gender", "M", "--seed", "1,2,3,4,5,6"},
+                                                 {"--gender", "M", "--answer-delay", "-1"},
+                                                 {"--gender", "M", "--out", "t.gif"},
+                                                 {"--gender", "M", "--partner", "1"},
+                                                 {"--seed", "1"}}) {
         const ToolRun run = runTool(runTimelineTool, args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_NE(run.err.find("usage: heartline timeline"), std::string::npos);

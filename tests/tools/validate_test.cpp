@@ -90,8 +90,7 @@ TEST_F(ValidateTest, EachLintFiresWhereItsFaultIs) {
         {"placeholder", "M/characters.json", "characters[0].epilogue[0]",
          [](ValidateTest& t) { t.prefixText("M/characters.json", "epilogue", "{nmae}"); }, false},
         {"placeholder", "M/script_1.json", "questions[0].text",
-         [](ValidateTest& t) { t.prefixText("M/script_1.json", "text", "{name}"); },
-         false},
+         [](ValidateTest& t) { t.prefixText("M/script_1.json", "text", "{name}"); }, false},
         {"last-question-replies", "F/script_3.json", "questions[19].answers", [](ValidateTest&) {}, true},
     };
     for (const Case& c : cases) {
@@ -143,7 +142,8 @@ TEST_F(ValidateTest, ReplyTellsAreCountedPerPartner) {
         const std::string reply = std::string("\"") + answers[0].GetString() + "\"";
         const size_t at = rewritten.find(reply);
         if (at != std::string::npos)
-            rewritten.replace(at, reply.size(), "\"" + std::string(answers[0].GetString()) + "，真的很长很长的一句话吗？\"");
+            rewritten.replace(at, reply.size(),
+                              "\"" + std::string(answers[0].GetString()) + "，真的很长很长的一句话吗？\"");
     }
     const auto fired = [this](const char* code) {
         for (const PlacedProblem& p : checkContent(draft_.string()).problems)
@@ -271,9 +271,8 @@ TEST(JsonPathOffset, FindsTheValueAPathNames) {
         const char* startsWith;  // nullptr: not found
     };
     const Case cases[] = {
-        {"a", "1,"},           {"b[1].c[1]", "\"y\""}, {"b[0].c", "\"x]}"}, {"d.e", "null"},
-        {"b (count)", "[ {"}, {"b[2]", nullptr},       {"z", nullptr},      {"a.b", nullptr},
-        {"b[x]", nullptr},
+        {"a", "1,"},       {"b[1].c[1]", "\"y\""}, {"b[0].c", "\"x]}"}, {"d.e", "null"},   {"b (count)", "[ {"},
+        {"b[2]", nullptr}, {"z", nullptr},         {"a.b", nullptr},    {"b[x]", nullptr},
     };
     for (const Case& c : cases) {
         const size_t at = jsonPathOffset(text, c.path);
