@@ -57,6 +57,19 @@ std::optional<WebAddress> read(const UrlHandle& url) {
     return address;
 }
 
+// libcurl reads a numeric host written in short ("9.3") as the address it
+// stands for (9.0.0.3), but not once its dots are percent-encoded: such a host
+// would read differently to whoever parses the address libcurl writes back,
+// so an address is only taken when that reading is the same.
+std::optional<WebAddress> settled(const CurlLibrary& curl, std::optional<WebAddress> address) {
+    if (!address) return std::nullopt;
+    UrlHandle again{curl, curl.url()};
+    if (!again.handle || !again.set(address->url)) return std::nullopt;
+    auto reread = read(again);
+    if (!reread || reread->host != address->host || reread->port != address->port) return std::nullopt;
+    return address;
+}
+
 }  // namespace
 
 std::optional<WebAddress> parseWebAddress(std::string_view url) {
@@ -64,7 +77,7 @@ std::optional<WebAddress> parseWebAddress(std::string_view url) {
     if (!curl) return std::nullopt;
     UrlHandle handle{*curl, curl->url()};
     if (!handle.handle || !handle.set(url)) return std::nullopt;
-    return read(handle);
+    return settled(*curl, read(handle));
 }
 
 std::optional<WebAddress> resolveWebAddress(std::string_view base, std::string_view target) {
@@ -73,7 +86,7 @@ std::optional<WebAddress> resolveWebAddress(std::string_view base, std::string_v
     UrlHandle handle{*curl, curl->url()};
     // Setting a relative address on a handle that holds one resolves it against that one.
     if (!handle.handle || !handle.set(base) || !handle.set(target)) return std::nullopt;
-    return read(handle);
+    return settled(*curl, read(handle));
 }
 
 }  // namespace eng

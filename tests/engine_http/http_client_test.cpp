@@ -164,10 +164,8 @@ TEST_F(HttpClientTest, TheParsedHostIsTheHostFetched) {
     const std::string p = std::to_string(port);
     const std::string addresses[] = {
         "http://127.0.0.1\\@localhost:" + p + "/host",  // a browser's host 127.0.0.1, libcurl's localhost
-        "http://evil\\@127.0.0.1:" + p + "/host",
-        "http://LocalHost:" + p + "/x/../host",
-        "http://127.0.0.1:" + p + "/host#@localhost",
-        "http://127.0.0.1:" + p + "/host?@localhost",
+        "http://evil\\@127.0.0.1:" + p + "/host",      "http://LocalHost:" + p + "/x/../host",
+        "http://127.0.0.1:" + p + "/host#@localhost",  "http://127.0.0.1:" + p + "/host?@localhost",
         "http://127%2e0.0.1:" + p + "/host",
     };
     for (const std::string& address : addresses) {
@@ -188,6 +186,17 @@ TEST_F(HttpClientTest, TheParsedHostIsTheHostFetched) {
     }
 }
 
+// A short numeric host with encoded dots reads as "127.1" here and as
+// 127.0.0.1 once written back: no filter could tell which is meant.
+TEST_F(HttpClientTest, AHostThatReadsDifferentlyWrittenBackIsRefused) {
+    for (const char* address : {"http://9%2e3/", "http://127%2e1/host", "http://0x7f%2e1/"}) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(eng::parseWebAddress(address));
+        EXPECT_FALSE(eng::resolveWebAddress("http://127.0.0.1/", address));
+    }
+    EXPECT_TRUE(eng::parseWebAddress("http://127%2e0.0.1/host"));
+}
+
 TEST_F(HttpClientTest, ARedirectNotFollowedIsTheAnswerWithItsTarget) {
     HttpRequest request = get("/redirect");
     request.followRedirects = false;
@@ -204,8 +213,8 @@ TEST_F(HttpClientTest, LoggedTextIsCutWithItsLength) {
     EXPECT_EQ(eng::loggableText(big), std::string(eng::kLoggedTextBytes, 'x') + "... (2000000 bytes)");
     // Not inside a character: "é" is two bytes, the cut falls between them.
     const std::string accents = std::string(eng::kLoggedTextBytes - 1, 'a') + "\xC3\xA9" + "tail";
-    EXPECT_EQ(eng::loggableText(accents), std::string(eng::kLoggedTextBytes - 1, 'a') + "... (" +
-                                              std::to_string(accents.size()) + " bytes)");
+    EXPECT_EQ(eng::loggableText(accents),
+              std::string(eng::kLoggedTextBytes - 1, 'a') + "... (" + std::to_string(accents.size()) + " bytes)");
 }
 
 TEST_F(HttpClientTest, FailuresArriveAsResponsesWithErrorText) {
