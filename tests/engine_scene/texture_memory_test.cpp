@@ -216,9 +216,9 @@ protected:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const Uint32 alpha = translucent ? static_cast<Uint32>(40 + x * 215 / w) : 0xFFu;
-                const Uint32 rgb =
+                const int rgb =
                     ((x * 5 + (y & 7) * 31) & 0xFF) << 16 | ((y * 3 + (x & 3) * 50) & 0xFF) << 8 | ((x ^ y) & 0xFF);
-                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = alpha << 24 | rgb;
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = alpha << 24 | static_cast<Uint32>(rgb);
             }
         EXPECT_TRUE(savePng(s, (dir_ / name).string()));
         SDL_FreeSurface(s);
