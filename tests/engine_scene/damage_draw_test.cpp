@@ -19,24 +19,6 @@ namespace {
 
 constexpr Color4B kClear{10, 20, 30, 255};
 
-// alpha < 0: every alpha; otherwise that alpha throughout.
-RefPtr<Texture> picture(std::mt19937& random, int w, int h, int alpha, bool oneColour = false) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    auto* px = static_cast<Uint32*>(s->pixels);
-    Uint32 colour = random() & 0xFFFFFF;
-    for (int i = 0; i < w * h; ++i) {
-        Uint32 a = alpha >= 0 ? static_cast<Uint32>(alpha) : random() & 0xFF;
-        px[i] = a << 24 | (oneColour ? colour : random() & 0xFFFFFF);
-    }
-    RefPtr<Texture> texture(Texture::createFromSurface(s));
-    SDL_FreeSurface(s);
-    return texture;
-}
-
-Rect wholeOf(const Texture& t) {
-    return {0, 0, static_cast<float>(t.getPixelsWide()), static_cast<float>(t.getPixelsHigh())};
-}
-
 // One draw of a frame: a picture, or with no picture a filled rectangle.
 struct Draw {
     Texture* texture = nullptr;

@@ -21,20 +21,6 @@ namespace {
 
 constexpr Color4B kClear{10, 20, 30, 255};
 
-// alpha < 0: every alpha; otherwise that alpha throughout. oneColour: every pixel the same.
-RefPtr<Texture> picture(std::mt19937& random, int w, int h, int alpha, bool oneColour = false) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    auto* px = static_cast<Uint32*>(s->pixels);
-    Uint32 colour = random() & 0xFFFFFF;
-    for (int i = 0; i < w * h; ++i) {
-        Uint32 a = alpha >= 0 ? static_cast<Uint32>(alpha) : random() & 0xFF;
-        px[i] = a << 24 | (oneColour ? colour : random() & 0xFFFFFF);
-    }
-    RefPtr<Texture> texture(Texture::createFromSurface(s));
-    SDL_FreeSurface(s);
-    return texture;
-}
-
 struct Draw {
     Texture* texture;
     Affine world;
@@ -56,10 +42,6 @@ Draw randomDraw(std::mt19937& random, Texture* texture) {
     if (random() % 5 == 0) d.tint = {static_cast<uint8_t>(random() & 0xFF), 200, 100};
     if (random() % 4 == 0) d.clip = Rect(uniform(0, kWidth), uniform(0, kHeight), uniform(0, 90), uniform(0, 90));
     return d;
-}
-
-Rect wholeOf(const Texture& t) {
-    return {0, 0, static_cast<float>(t.getPixelsWide()), static_cast<float>(t.getPixelsHigh())};
 }
 
 void drawFrame(Renderer& r, const std::vector<Draw>& draws) {
