@@ -9,6 +9,7 @@
 #include "conversation/content_library.h"
 #include "conversation/message_manager.h"
 #include "engine/base/clock.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -16,6 +17,7 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/settings_store.h"
 #include "engine/widgets/label.h"
+#include "plugins/chartboost.h"
 #include "platform/localized_string.h"
 #include "screens/home/game_scene.h"
 #include "screens/home/profile_layer.h"
@@ -55,6 +57,11 @@ void HomeTest::SetUp() {
 
 void HomeTest::TearDown() {
     ProfileLayer::getInstance()->closeProfile();
+    // The stand-in networks outlive the test: a video left on screen would
+    // refuse the next test's, and an ad load still queued would stay
+    // "loading" for good once the next test's engine reset drops it.
+    plugin::PluginChartboost::closeImpression();
+    eng::MainThreadQueue::instance().drain();
     eng::Director::instance().reset();
     // The store's writer thread may be copying the save to its backup in this folder.
     eng::SettingsStore::instance().syncToDisk();
