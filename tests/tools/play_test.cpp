@@ -125,6 +125,7 @@ TEST_F(PlayTest, AnswersReachEachEndingOfAFixtureAndAShippedRoute) {
         for (const Case& c : {Case{kFavourable, "== good ending"}, Case{kMiddling, "== ordinary ending"},
                               Case{kUnfavourable, "== bad ending, affection 0 =="}}) {
             const Played played = playThroughWith(route.gender, *route.content, route.partner, c.strategy);
+            ASSERT_FALSE(played.events.empty()) << c.ending;
             ASSERT_EQ(played.events.back().event, "end") << c.ending;
             const ToolRun run =
                 runTool(runPlayTool, {"--gender", route.gender, "--partner", std::to_string(route.partner), "--seed",
