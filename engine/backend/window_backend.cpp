@@ -489,10 +489,10 @@ void WindowPlacing::advance() {
     }
     if (stage_ != Stage::Size || now - step_ < kAnswerMs) return;
     stage_ = Stage::Done;
-    // A move names the frame's outer corner, as the window manager reads it
-    // (the position SDL reports once the window manager has placed the
-    // window is the drawing area's): the drawing area is the borders in.
-    SDL_SetWindowPosition(window_, place_.x - borders_.left, place_.y - borders_.top);
+    // A move names the drawing area's corner, as the position SDL reports
+    // does: SDL takes the borders it was told off itself (taking them off
+    // here too would move the window up and left by them at every start).
+    SDL_SetWindowPosition(window_, place_.x, place_.y);
     log::info("Window backend: a %dx%d frame in a %dx%d window at %d,%d", frameW_, frameH_, place_.w, place_.h,
               place_.x, place_.y);
 }
