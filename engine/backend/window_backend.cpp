@@ -138,6 +138,7 @@ private:
 
     SDL_Window* window_;
     SDL_Surface* frameSurface_;
+    window_scaling::Scaler scaler_;
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
     NavigationBar bar_;
@@ -180,13 +181,13 @@ void WindowBackend::showFrameSurface() {
     shownHeight_ = window->h;
     if (all || !sameWindow) {
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-        window_scaling::show(*frameSurface_, *window, fit, whole);
+        scaler_.show(*frameSurface_, *window, fit, whole);
         SDL_UpdateWindowSurface(window_);
         return;
     }
     std::vector<SDL_Rect> shown;
     for (const SDL_Rect& part : parts) {
-        const SDL_Rect r = window_scaling::show(*frameSurface_, *window, fit, part);
+        const SDL_Rect r = scaler_.show(*frameSurface_, *window, fit, part);
         if (r.w > 0 && r.h > 0) shown.push_back(r);
     }
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
