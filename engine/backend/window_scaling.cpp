@@ -7,7 +7,7 @@
 #include <cstring>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace eng::window_scaling {
@@ -50,7 +50,72 @@ void windowSpan(int from, int to, int fitStart, int fitLength, int frameLength, 
 
 int16_t channel(uint32_t pixel, int c) { return static_cast<int16_t>((pixel >> (8 * c)) & 0xFFu); }
 
+#ifdef __SSE2__
+__m128i loadPair(const uint32_t* pixel) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)); }
+__m128i loadWeights(const std::array<int16_t, 8>& w) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
+}
+
+// Window columns [i, to) of a row scaled across four at a time, as across()
+// does two at a time, where the processor has AVX2; returns where it stopped.
+__attribute__((target("avx2"))) int acrossByFour(const uint32_t* pixels, const int* left,
+                                                 const std::array<int16_t, 8>* weights, int16_t* out, int i, int to) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 4 <= to; i += 4) {
+        const __m128i a = _mm_unpacklo_epi32(loadPair(pixels + left[i]), loadPair(pixels + left[i + 1]));
+        const __m128i b = _mm_unpacklo_epi32(loadPair(pixels + left[i + 2]), loadPair(pixels + left[i + 3]));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        const __m256i pairs = _mm256_unpacklo_epi8(v, _mm256_srli_si256(v, 8));
+        const __m256i even =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(loadWeights(weights[i])), loadWeights(weights[i + 2]), 1);
+        const __m256i odd = _mm256_inserti128_si256(_mm256_castsi128_si256(loadWeights(weights[i + 1])),
+                                                    loadWeights(weights[i + 3]), 1);
+        const __m256i s0 = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(pairs, zero), even), 8);
+        const __m256i s1 = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(pairs, zero), odd), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_packs_epi32(s0, s1));
+    }
+    return i;
+}
+
+// Four window pixels mixed down from two scaled rows, in 16-bit channels.
+__attribute__((target("avx2"))) __m256i mixedFour(const int16_t* upper, const int16_t* lower, __m256i upperWeight,
+                                                  __m256i lowerWeight) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(u, upperWeight), _mm256_mullo_epi16(l, lowerWeight)),
+                             8);
+}
+
+// Window pixels [i, to) of a row mixed down from two scaled rows eight at a
+// time, as show() does four at a time, where the processor has AVX2; `row`
+// holds pixel i. Returns where it stopped.
+__attribute__((target("avx2"))) int downByEight(const int16_t* upper, const int16_t* lower, uint16_t weight,
+                                                uint32_t* row, int i, int to) {
+    const __m256i lowerWeight = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    const __m256i upperWeight = _mm256_set1_epi16(static_cast<int16_t>(256 - weight));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (const int from = i; i + 8 <= to; i += 8) {
+        const __m256i first = mixedFour(upper + 4 * i, lower + 4 * i, upperWeight, lowerWeight);
+        const __m256i second = mixedFour(upper + 4 * i + 16, lower + 4 * i + 16, upperWeight, lowerWeight);
+        // Packing works within each half: pixels 0 1 4 5 | 2 3 6 7, put back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (i - from)), _mm256_or_si256(packed, opaque));
+    }
+    return i;
+}
+
+#endif
+
 }  // namespace
+
+Scaler::Scaler(bool widest) {
+#ifdef __SSE2__
+    __builtin_cpu_init();
+    avx2_ = widest && __builtin_cpu_supports("avx2");
+#else
+    (void)widest;
+#endif
+}
 
 void Scaler::prepare(int frameWidth, int frameHeight, const SDL_Rect& fit) {
     if (SDL_RectEquals(&fit, &preparedFit_) && frameWidth == preparedWidth_ && frameHeight == preparedHeight_) return;
@@ -96,6 +161,7 @@ const int16_t* Scaler::across(const SDL_Surface& frame, int row, int from, int t
 #ifdef __SSE2__
     // Two window pixels at a time: each one's pair of frame pixels, channel
     // by channel side by side, multiplied by its weights and summed (madd).
+    if (frame.w >= 2 && avx2_) i = acrossByFour(pixels, columns_.left.data(), columns_.weights.data(), out, i, to);
     if (frame.w >= 2) {
         const __m128i zero = _mm_setzero_si128();
         for (; i + 2 <= to; i += 2) {
@@ -161,6 +227,7 @@ SDL_Rect Scaler::show(const SDL_Surface& frame, SDL_Surface& window, const SDL_R
             auto* row = reinterpret_cast<uint32_t*>(dst + y * window.pitch) + out.x;
             int i = from;
 #ifdef __SSE2__
+            if (avx2_) i = downByEight(upper, lower, weight, row, i, to);
             // Four window pixels at a time; the channels' sums stay below 2^16.
             const __m128i lowerWeight = _mm_set1_epi16(static_cast<int16_t>(weight));
             const __m128i upperWeight = _mm_set1_epi16(static_cast<int16_t>(256 - weight));

@@ -28,6 +28,10 @@ bool canShowIn(const SDL_Surface& window);
 // are worked out once for a frame size and fit, not for every part shown.
 class Scaler {
 public:
+    // widest: with the widest instructions the processor has (AVX2 where
+    // there), else SSE2 alone; either writes the same pixels.
+    explicit Scaler(bool widest = true);
+
     // Writes the window pixels that show the part of the frame (an ARGB8888
     // surface; frame pixels) and returns them, within `fit`; empty when the
     // part is not on the frame.
@@ -61,6 +65,7 @@ private:
     // Two frame rows scaled across: the rows they hold, -1 for none.
     std::array<std::vector<int16_t>, 2> scaled_;
     std::array<int, 2> scaledRow_{-1, -1};
+    bool avx2_ = false;
 };
 
 // The frame pixel under a window pixel (a mouse position); outside the

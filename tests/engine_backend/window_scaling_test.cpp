@@ -139,46 +139,50 @@ TEST(WindowScaling, EveryWindowPixelShownIsTheMixOfTheFramePixelsAroundIt) {
         {"a frame one pixel wide", 1, 40, 9, 60},
         {"a frame two pixels wide", 2, 17, 30, 40},
     };
-    // One scaler for every case, as one window is resized and shown again.
-    window_scaling::Scaler scaler;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SDL_Surface* frame = surface(c.frameW, c.frameH, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* window = surface(c.windowW, c.windowH, SDL_PIXELFORMAT_RGB888);
-        auto* px = static_cast<uint32_t*>(frame->pixels);
-        for (int i = 0; i < frame->h * frame->pitch / 4; ++i) px[i] = static_cast<uint32_t>(random());
-        const SDL_Rect fit = window_scaling::fit(c.frameW, c.frameH, c.windowW, c.windowH);
-        // The whole frame, then parts at odd places: a pixel, the corners and
-        // edges, thin strips, a part reaching past the frame.
-        std::vector<SDL_Rect> parts{{0, 0, c.frameW, c.frameH},
-                                    {c.frameW - 1, c.frameH - 1, 1, 1},
-                                    {0, c.frameH / 2, c.frameW, 1},
-                                    {c.frameW / 3, 0, 1, c.frameH},
-                                    {c.frameW / 2, c.frameH / 3, c.frameW, c.frameH}};
-        for (int n = 0; n < 20; ++n) {
-            const int x = static_cast<int>(random() % static_cast<unsigned>(c.frameW));
-            const int y = static_cast<int>(random() % static_cast<unsigned>(c.frameH));
-            parts.push_back({x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(c.frameW - x)),
-                             1 + static_cast<int>(random() % static_cast<unsigned>(c.frameH - y))});
+    // One scaler for every case, as one window is resized and shown again;
+    // with the processor's widest instructions and with SSE2 alone.
+    window_scaling::Scaler widest(true), sse2(false);
+    for (window_scaling::Scaler* scaler : {&widest, &sse2})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(scaler == &widest ? "widest instructions" : "SSE2");
+            SDL_Surface* frame = surface(c.frameW, c.frameH, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* window = surface(c.windowW, c.windowH, SDL_PIXELFORMAT_RGB888);
+            auto* px = static_cast<uint32_t*>(frame->pixels);
+            for (int i = 0; i < frame->h * frame->pitch / 4; ++i) px[i] = static_cast<uint32_t>(random());
+            const SDL_Rect fit = window_scaling::fit(c.frameW, c.frameH, c.windowW, c.windowH);
+            // The whole frame, then parts at odd places: a pixel, the corners and
+            // edges, thin strips, a part reaching past the frame.
+            std::vector<SDL_Rect> parts{{0, 0, c.frameW, c.frameH},
+                                        {c.frameW - 1, c.frameH - 1, 1, 1},
+                                        {0, c.frameH / 2, c.frameW, 1},
+                                        {c.frameW / 3, 0, 1, c.frameH},
+                                        {c.frameW / 2, c.frameH / 3, c.frameW, c.frameH}};
+            for (int n = 0; n < 20; ++n) {
+                const int x = static_cast<int>(random() % static_cast<unsigned>(c.frameW));
+                const int y = static_cast<int>(random() % static_cast<unsigned>(c.frameH));
+                parts.push_back({x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(c.frameW - x)),
+                                 1 + static_cast<int>(random() % static_cast<unsigned>(c.frameH - y))});
+            }
+            for (const SDL_Rect& part : parts) {
+                SDL_FillRect(window, nullptr, 0x123456);
+                const SDL_Rect shown = scaler->show(*frame, *window, fit, part);
+                ASSERT_GT(shown.w * shown.h, 0);
+                int wrong = 0;
+                for (int y = 0; y < window->h; ++y)
+                    for (int x = 0; x < window->w; ++x) {
+                        const SDL_Point p{x, y};
+                        const uint32_t got =
+                            static_cast<const uint32_t*>(window->pixels)[y * window->pitch / 4 + x] & 0xFFFFFFu;
+                        const uint32_t want =
+                            SDL_PointInRect(&p, &shown) ? expectedPixel(*frame, fit, x, y) : 0x123456u;
+                        wrong += got != want;
+                    }
+                EXPECT_EQ(wrong, 0) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
+            }
+            SDL_FreeSurface(frame);
+            SDL_FreeSurface(window);
         }
-        for (const SDL_Rect& part : parts) {
-            SDL_FillRect(window, nullptr, 0x123456);
-            const SDL_Rect shown = scaler.show(*frame, *window, fit, part);
-            ASSERT_GT(shown.w * shown.h, 0);
-            int wrong = 0;
-            for (int y = 0; y < window->h; ++y)
-                for (int x = 0; x < window->w; ++x) {
-                    const SDL_Point p{x, y};
-                    const uint32_t got =
-                        static_cast<const uint32_t*>(window->pixels)[y * window->pitch / 4 + x] & 0xFFFFFFu;
-                    const uint32_t want = SDL_PointInRect(&p, &shown) ? expectedPixel(*frame, fit, x, y) : 0x123456u;
-                    wrong += got != want;
-                }
-            EXPECT_EQ(wrong, 0) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
-        }
-        SDL_FreeSurface(frame);
-        SDL_FreeSurface(window);
-    }
 }
 
 TEST(WindowScaling, APartOffTheFrameShowsNothing) {
