@@ -52,24 +52,19 @@ int16_t channel(uint32_t pixel, int c) { return static_cast<int16_t>((pixel >> (
 
 #ifdef __SSE2__
 __m128i loadPair(const uint32_t* pixel) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)); }
-__m128i loadWeights(const std::array<int16_t, 8>& w) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
-}
 
 // Window columns [i, to) of a row scaled across four at a time, as across()
 // does two at a time, where the processor has AVX2; returns where it stopped.
 __attribute__((target("avx2"))) int acrossByFour(const uint32_t* pixels, const int* left,
-                                                 const std::array<int16_t, 8>* weights, int16_t* out, int i, int to) {
+                                                 const std::array<int16_t, 32>* weights, int16_t* out, int i, int to) {
     const __m256i zero = _mm256_setzero_si256();
     for (; i + 4 <= to; i += 4) {
         const __m128i a = _mm_unpacklo_epi32(loadPair(pixels + left[i]), loadPair(pixels + left[i + 1]));
         const __m128i b = _mm_unpacklo_epi32(loadPair(pixels + left[i + 2]), loadPair(pixels + left[i + 3]));
         const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
         const __m256i pairs = _mm256_unpacklo_epi8(v, _mm256_srli_si256(v, 8));
-        const __m256i even =
-            _mm256_inserti128_si256(_mm256_castsi128_si256(loadWeights(weights[i])), loadWeights(weights[i + 2]), 1);
-        const __m256i odd = _mm256_inserti128_si256(_mm256_castsi128_si256(loadWeights(weights[i + 1])),
-                                                    loadWeights(weights[i + 3]), 1);
+        const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights[i].data()));
+        const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights[i].data() + 16));
         const __m256i s0 = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(pairs, zero), even), 8);
         const __m256i s1 = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(pairs, zero), odd), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_packs_epi32(s0, s1));
@@ -137,6 +132,14 @@ void Scaler::prepare(int frameWidth, int frameHeight, const SDL_Rect& fit) {
         const auto first = static_cast<int16_t>(256 - second);
         columns_.weights[i] = {first, second, first, second, first, second, first, second};
     }
+    // The weights of each four columns from each, as the AVX2 mixing takes them: columns 0 and 2, then 1 and 3.
+    columns_.fours.assign(across, {});
+    for (size_t i = 0; i + 4 <= across; ++i)
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t column = i + (k % 2) * 2 + k / 2;
+            std::copy(columns_.weights[column].begin(), columns_.weights[column].end(),
+                      columns_.fours[i].begin() + 8 * k);
+        }
     rows_.upper.resize(down);
     rows_.lower.resize(down);
     rows_.weight.resize(down);
@@ -161,7 +164,7 @@ const int16_t* Scaler::across(const SDL_Surface& frame, int row, int from, int t
 #ifdef __SSE2__
     // Two window pixels at a time: each one's pair of frame pixels, channel
     // by channel side by side, multiplied by its weights and summed (madd).
-    if (frame.w >= 2 && avx2_) i = acrossByFour(pixels, columns_.left.data(), columns_.weights.data(), out, i, to);
+    if (frame.w >= 2 && avx2_) i = acrossByFour(pixels, columns_.left.data(), columns_.fours.data(), out, i, to);
     if (frame.w >= 2) {
         const __m128i zero = _mm_setzero_si128();
         for (; i + 2 <= to; i += 2) {

@@ -46,6 +46,8 @@ private:
     struct Columns {
         std::vector<int> left;
         std::vector<std::array<int16_t, 8>> weights;
+        // The weights of the four columns from each, for AVX2.
+        std::vector<std::array<int16_t, 32>> fours;
     };
     // Along the frame's height, for each window row of the fit: the two frame
     // rows it lies between and the weight of the lower (0 to 255).

@@ -132,6 +132,7 @@ TEST(WindowScaling, EveryWindowPixelShownIsTheMixOfTheFramePixelsAroundIt) {
     const Case cases[] = {
         {"the window's usual shrink", 450, 1029, 325, 744},
         {"odd sizes, shrunk", 121, 233, 67, 161},
+        {"shrunk to less than half", 121, 233, 40, 77},
         {"enlarged", 37, 53, 150, 203},
         {"shrunk, bars beside, a width not a multiple of four", 120, 233, 173, 201},
         {"its own size, bars beside", 120, 233, 173, 233},
