@@ -115,6 +115,10 @@ void InstanceChannel::close() {
 void InstanceChannel::poll(const std::function<void(const InstanceRequest&)>& handler) {
     if (fd_ < 0) return;
     for (;;) {
+        // Called every turn of the loop: accept4 makes a socket before it
+        // finds that nobody is waiting, a look costs far less.
+        pollfd waiting{fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) != 1) return;
         int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (peer < 0) return;
         if (!samePlainUser(peer)) {

@@ -116,7 +116,11 @@ public:
     }
     void waitForEvents(std::chrono::steady_clock::time_point until) override {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-        if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+        // A mouse sends its moves several times a frame: while a drag holds
+        // the button they wait for the frame, which takes them all at once
+        // (pollEvents), instead of waking the loop for each.
+        if (left > 0 && pressed_) SDL_Delay(static_cast<Uint32>(left));
+        if (left > 0 && !pressed_) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
         placing_.advance();
     }
 
@@ -131,6 +135,8 @@ private:
     // True when the navigation bar took the mouse button.
     bool barButton(const SDL_MouseButtonEvent& button);
     void rememberPlace() const;
+    // Whether the next event waiting is another mouse move.
+    static bool motionFollows();
     // Drawn in software: what changed in the frame surface, scaled into the window.
     void showFrameSurface();
     // Drawn in software: a mouse event's window position made the frame surface's.
@@ -138,6 +144,7 @@ private:
 
     SDL_Window* window_;
     SDL_Surface* frameSurface_;
+    window_scaling::Scaler scaler_;
     std::unique_ptr<Renderer> renderer_;
     Size frame_;
     NavigationBar bar_;
@@ -179,14 +186,20 @@ void WindowBackend::showFrameSurface() {
     shownWidth_ = window->w;
     shownHeight_ = window->h;
     if (all || !sameWindow) {
-        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-        window_scaling::show(*frameSurface_, *window, fit, whole);
+        // The frame covers its fit: only the bars beside or above it are filled.
+        const SDL_Rect bars[] = {{0, 0, window->w, fit.y},
+                                 {0, fit.y + fit.h, window->w, window->h - fit.y - fit.h},
+                                 {0, fit.y, fit.x, fit.h},
+                                 {fit.x + fit.w, fit.y, window->w - fit.x - fit.w, fit.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, SDL_MapRGB(window->format, 0, 0, 0));
+        scaler_.show(*frameSurface_, *window, fit, whole);
         SDL_UpdateWindowSurface(window_);
         return;
     }
     std::vector<SDL_Rect> shown;
     for (const SDL_Rect& part : parts) {
-        const SDL_Rect r = window_scaling::show(*frameSurface_, *window, fit, part);
+        const SDL_Rect r = scaler_.show(*frameSurface_, *window, fit, part);
         if (r.w > 0 && r.h > 0) shown.push_back(r);
     }
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
@@ -296,6 +309,11 @@ bool WindowBackend::barButton(const SDL_MouseButtonEvent& button) {
     return true;
 }
 
+bool WindowBackend::motionFollows() {
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_MOUSEMOTION;
+}
+
 // The file beside the settings that keeps where the window was, per data folder.
 std::string placeFile() { return FileUtils::instance().writablePath() + "window-place.txt"; }
 
@@ -327,7 +345,10 @@ void WindowBackend::pollEvents(const BackendEvents& events) {
                 break;
             case SDL_MOUSEMOTION:
                 pointer_ = {e.motion.x, e.motion.y};
-                if (pressed_) dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
+                // Of the moves read at once only the last reaches the
+                // dispatcher: the frame shows where the finger is, not where it went.
+                if (pressed_ && !motionFollows())
+                    dispatcher.touch(TouchPhase::Moved, 0, design(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEWHEEL: wheel(e.wheel); break;
             case SDL_MOUSEBUTTONUP:

@@ -1,13 +1,17 @@
 // The software-drawn frame shown in a window: where it lands, the frame pixel
-// under the mouse, and parts shown one after another coming out as the whole
-// frame shown at once.
+// under the mouse, parts shown one after another coming out as the whole
+// frame shown at once, and every window pixel the plain bilinear mix of the
+// frame pixels around its sample.
 #include "engine/backend/window_scaling.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -72,30 +76,120 @@ TEST(WindowScaling, PartsShownApartComeOutAsTheWholeFrameShownAtOnce) {
         SDL_Surface* parts = surface(s.windowW, s.windowH, SDL_PIXELFORMAT_RGB888);
         SDL_Surface* whole = surface(s.windowW, s.windowH, SDL_PIXELFORMAT_RGB888);
         ASSERT_TRUE(window_scaling::canShowIn(*parts));
+        window_scaling::Scaler scaler;
         const SDL_Rect fit = window_scaling::fit(frame->w, frame->h, s.windowW, s.windowH);
         const SDL_Rect all{0, 0, frame->w, frame->h};
         // The frame as it was, then changes in a few rectangles, each shown alone.
-        window_scaling::show(*before, *parts, fit, all);
+        scaler.show(*before, *parts, fit, all);
         const SDL_Rect changed[] = {
             {0, 0, 1, 1}, {5, 7, 30, 9}, {100, 200, 20, 33}, {40, 100, 3, 60}, {119, 0, 1, 233}};
         for (const SDL_Rect& r : changed)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) px[y * frame->pitch / 4 + x] = static_cast<uint32_t>(random());
         for (const SDL_Rect& r : changed) {
-            const SDL_Rect shown = window_scaling::show(*frame, *parts, fit, r);
+            const SDL_Rect shown = scaler.show(*frame, *parts, fit, r);
             EXPECT_TRUE(shown.x >= fit.x && shown.y >= fit.y && shown.x + shown.w <= fit.x + fit.w &&
                         shown.y + shown.h <= fit.y + fit.h);
         }
-        window_scaling::show(*frame, *whole, fit, all);
+        window_scaling::Scaler().show(*frame, *whole, fit, all);
         EXPECT_TRUE(samePixels(parts, whole));
         for (SDL_Surface* f : {frame, before, parts, whole}) SDL_FreeSurface(f);
     }
 }
 
+// The window pixel at (x, y) worked out alone, as the scaling is defined: the
+// sample of its centre on each axis in 256ths of a frame pixel, the two frame
+// pixels around it mixed across, channel by channel rounded down, then the
+// two rows' mixes mixed down. (The window's fourth byte is unused.)
+uint32_t expectedPixel(const SDL_Surface& frame, const SDL_Rect& fit, int x, int y) {
+    auto sample = [](int64_t offset, int fitLength, int frameLength, int& first, int& second, uint32_t& weight) {
+        int64_t at = ((2 * offset + 1) * frameLength * 256) / (2 * static_cast<int64_t>(fitLength)) - 128;
+        at = std::clamp<int64_t>(at, 0, static_cast<int64_t>(frameLength - 1) * 256);
+        first = static_cast<int>(at >> 8);
+        second = std::min(first + 1, frameLength - 1);
+        weight = static_cast<uint32_t>(at & 0xFF);
+    };
+    auto mix = [](uint32_t a, uint32_t b, uint32_t w) {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+            out |= ((((a >> (8 * c)) & 0xFF) * (256 - w) + ((b >> (8 * c)) & 0xFF) * w) >> 8) << (8 * c);
+        return out;
+    };
+    int left, right, top, bottom;
+    uint32_t across, down;
+    sample(x - fit.x, fit.w, frame.w, left, right, across);
+    sample(y - fit.y, fit.h, frame.h, top, bottom, down);
+    auto at = [&](int px, int py) { return static_cast<const uint32_t*>(frame.pixels)[py * frame.pitch / 4 + px]; };
+    return mix(mix(at(left, top), at(right, top), across), mix(at(left, bottom), at(right, bottom), across), down);
+}
+
+TEST(WindowScaling, EveryWindowPixelShownIsTheMixOfTheFramePixelsAroundIt) {
+    std::mt19937 random(11);
+    struct Case {
+        const char* what;
+        int frameW, frameH, windowW, windowH;
+    };
+    const Case cases[] = {
+        {"the window's usual shrink", 450, 1029, 325, 744},
+        {"odd sizes, shrunk", 121, 233, 67, 161},
+        {"shrunk to less than half", 121, 233, 40, 77},
+        {"enlarged", 37, 53, 150, 203},
+        {"shrunk, bars beside, a width not a multiple of four", 120, 233, 173, 201},
+        {"its own size, bars beside", 120, 233, 173, 233},
+        {"bars above and below", 120, 233, 97, 400},
+        {"a frame one pixel wide", 1, 40, 9, 60},
+        {"a frame two pixels wide", 2, 17, 30, 40},
+    };
+    // One scaler for every case, as one window is resized and shown again;
+    // with the processor's widest instructions and with SSE2 alone.
+    window_scaling::Scaler widest(true), sse2(false);
+    for (window_scaling::Scaler* scaler : {&widest, &sse2})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(scaler == &widest ? "widest instructions" : "SSE2");
+            SDL_Surface* frame = surface(c.frameW, c.frameH, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* window = surface(c.windowW, c.windowH, SDL_PIXELFORMAT_RGB888);
+            auto* px = static_cast<uint32_t*>(frame->pixels);
+            for (int i = 0; i < frame->h * frame->pitch / 4; ++i) px[i] = static_cast<uint32_t>(random());
+            const SDL_Rect fit = window_scaling::fit(c.frameW, c.frameH, c.windowW, c.windowH);
+            // The whole frame, then parts at odd places: a pixel, the corners and
+            // edges, thin strips, a part reaching past the frame.
+            std::vector<SDL_Rect> parts{{0, 0, c.frameW, c.frameH},
+                                        {c.frameW - 1, c.frameH - 1, 1, 1},
+                                        {0, c.frameH / 2, c.frameW, 1},
+                                        {c.frameW / 3, 0, 1, c.frameH},
+                                        {c.frameW / 2, c.frameH / 3, c.frameW, c.frameH}};
+            for (int n = 0; n < 20; ++n) {
+                const int x = static_cast<int>(random() % static_cast<unsigned>(c.frameW));
+                const int y = static_cast<int>(random() % static_cast<unsigned>(c.frameH));
+                parts.push_back({x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(c.frameW - x)),
+                                 1 + static_cast<int>(random() % static_cast<unsigned>(c.frameH - y))});
+            }
+            for (const SDL_Rect& part : parts) {
+                SDL_FillRect(window, nullptr, 0x123456);
+                const SDL_Rect shown = scaler->show(*frame, *window, fit, part);
+                ASSERT_GT(shown.w * shown.h, 0);
+                int wrong = 0;
+                for (int y = 0; y < window->h; ++y)
+                    for (int x = 0; x < window->w; ++x) {
+                        const SDL_Point p{x, y};
+                        const uint32_t got =
+                            static_cast<const uint32_t*>(window->pixels)[y * window->pitch / 4 + x] & 0xFFFFFFu;
+                        const uint32_t want =
+                            SDL_PointInRect(&p, &shown) ? expectedPixel(*frame, fit, x, y) : 0x123456u;
+                        wrong += got != want;
+                    }
+                EXPECT_EQ(wrong, 0) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
+            }
+            SDL_FreeSurface(frame);
+            SDL_FreeSurface(window);
+        }
+}
+
 TEST(WindowScaling, APartOffTheFrameShowsNothing) {
     SDL_Surface* frame = surface(10, 10, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* window = surface(20, 20, SDL_PIXELFORMAT_RGB888);
-    const SDL_Rect shown = window_scaling::show(*frame, *window, {0, 0, 20, 20}, {30, 0, 5, 5});
+    const SDL_Rect shown = window_scaling::Scaler().show(*frame, *window, {0, 0, 20, 20}, {30, 0, 5, 5});
     EXPECT_EQ(shown.w * shown.h, 0);
     SDL_FreeSurface(frame);
     SDL_FreeSurface(window);
