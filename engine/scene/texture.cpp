@@ -92,18 +92,22 @@ void Texture::findOpacity() {
     uint32_t first;
     std::memcpy(&first, row, 4);
     bool opaque = true, one = true;
-    for (int y = 0; y < height_ && opaque; ++y, row += surface_->pitch)
+    for (int y = 0; y < height_ && (opaque || one); ++y, row += surface_->pitch)
         for (int x = 0; x < width_; ++x) {
             uint32_t p;
             std::memcpy(&p, row + 4 * x, 4);
-            if ((p >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
+            opaque = opaque && (p >> 24) == 0xFF;
             one = one && p == first;
+            if (!opaque && !one) break;
         }
     opaque_ = opaque;
-    if (opaque && one) oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, 255);
+    if (one)
+        oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, static_cast<uint8_t>(first >> 24));
+}
+
+uint32_t Texture::onePixel() const {
+    const Color4B c = oneColor();
+    return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
 Texture::~Texture() {

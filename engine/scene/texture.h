@@ -58,8 +58,12 @@ public:
     // No pixel lets anything below show through (every alpha is 255).
     bool isOpaque() const { return opaque_; }
     // Every pixel is the same opaque colour, oneColor().
-    bool isOneOpaqueColor() const { return oneColor_.has_value(); }
+    bool isOneOpaqueColor() const { return opaque_ && oneColor_.has_value(); }
     Color4B oneColor() const { return oneColor_.value_or(Color4B{}); }
+    // Every pixel is the same, opaque or not: stretched to any size the
+    // picture is that pixel (ARGB) everywhere.
+    bool isOneColor() const { return oneColor_.has_value(); }
+    uint32_t onePixel() const;
 
     // The source rectangle stretched to width x height as SDL's linear scaling
     // does, kept for the next frames that draw it at that size; null when it
