@@ -146,9 +146,16 @@ Texture* Texture::createFromSurface(SDL_Surface* surface) {
     return argb ? autoreleased(new Texture(argb)) : nullptr;
 }
 
-Texture* Texture::createShrunk(const Texture& picture, int width, int height) {
+Texture* Texture::createShrunk(Texture& picture, int width, int height) {
     if (!picture.surface_ || width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* shrunk = stretchLinear(picture.surface_, {0, 0, picture.width_, picture.height_}, width, height);
+    const int whole[4] = {0, 0, picture.width_, picture.height_};
+    SDL_Surface* shrunk = nullptr;
+    // The picture is drawn at that size until now: the same pixels need not be held twice.
+    if (picture.stretched_ && picture.stretched_->w == width && picture.stretched_->h == height &&
+        std::equal(whole, whole + 4, picture.stretchedFrom_))
+        std::swap(shrunk, picture.stretched_);
+    else
+        shrunk = stretchLinear(picture.surface_, {0, 0, picture.width_, picture.height_}, width, height);
     if (!shrunk) return nullptr;
     auto* texture = new Texture(shrunk);
     texture->shrunkFrom_ = picture.path_;

@@ -41,8 +41,9 @@ public:
     static Texture* createFromSurface(SDL_Surface* surface);
     // The whole picture stretched to width x height, pixel for pixel what
     // stretched() gives for it, as a texture of its own that names the
-    // picture's file (shrunkFrom); null when the picture has no pixels.
-    static Texture* createShrunk(const Texture& picture, int width, int height);
+    // picture's file (shrunkFrom); null when the picture has no pixels. A
+    // stretch of the whole picture to that size that it keeps moves over.
+    static Texture* createShrunk(Texture& picture, int width, int height);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }

@@ -329,3 +329,26 @@ TEST_F(ShrunkPictureTest, TheFullSizePixelsAreLetGoOnceEverySpriteDrawsTheShrunk
     frames(1);
     EXPECT_NE(TextureCache::instance().addImage(name)->serial(), fullSize) << "decoded anew: the cache had let it go";
 }
+
+TEST_F(ShrunkPictureTest, AStretchKeptAtTheShrunkSizeBecomesTheShrunkPicture) {
+    const std::string name = largePicture("album.png", 400, 800, true);
+    Texture* picture = TextureCache::instance().addImage(name);
+    ASSERT_TRUE(picture);
+    const SDL_Rect whole{0, 0, 400, 800};
+    SDL_Surface* kept = picture->stretched(whole, 300, 600);
+    ASSERT_TRUE(kept);
+    const std::vector<Uint32> keptPixels = pixelsOf(kept);
+    Texture* shrunk = TextureCache::instance().addShrunkImage(*picture, 300, 600);
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->surface(), kept) << "moved over, not stretched again";
+    // Another size, or a part, is stretched afresh, to the same pixels a stretch gives.
+    Texture* other = TextureCache::instance().addShrunkImage(*picture, 200, 400);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(pixelsOf(other->surface()), pixelsOf(picture->stretched(whole, 200, 400)));
+    SDL_Surface* part = picture->stretched({0, 0, 400, 400}, 300, 300);
+    ASSERT_TRUE(part);
+    Texture* fromWhole = Texture::createShrunk(*picture, 300, 300);
+    ASSERT_TRUE(fromWhole);
+    EXPECT_NE(fromWhole->surface(), part);
+    EXPECT_EQ(pixelsOf(shrunk->surface()), keptPixels);
+}
