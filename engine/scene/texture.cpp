@@ -275,6 +275,13 @@ Texture* TextureCache::addImage(const std::string& file) {
         it->second.lastAsked = ++asks_;
         return it->second.texture.get();
     }
+    // Pictures nobody draws any more make room before the new ones of a
+    // screen are decoded, not after: once a frame, at its first new picture.
+    // One asked for in this frame may be in a caller's hands still, unheld.
+    if (!trimmedBeforeLoads_) {
+        dropUnusedOverBudget(asksBeforeFrame_);
+        trimmedBeforeLoads_ = true;
+    }
     Texture* texture = Texture::createFromFile(path);
     if (!texture) {
         resolved_.erase(file);  // it may be mended, or gone, by the next time
@@ -307,12 +314,18 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::trimUnused(bool evenWithoutLoads) {
+    trimmedBeforeLoads_ = false;
+    asksBeforeFrame_ = asks_;
     if (!loadedSinceTrim_ && !evenWithoutLoads) return;
     loadedSinceTrim_ = false;
+    dropUnusedOverBudget(asks_);
+}
+
+void TextureCache::dropUnusedOverBudget(uint64_t askedUpTo) {
     std::vector<std::pair<uint64_t, std::string>> unused;  // last asked, path
     size_t bytes = 0;
     for (const auto& [path, entry] : textures_)
-        if (entry.texture->referenceCount() == 1) {
+        if (entry.texture->referenceCount() == 1 && entry.lastAsked <= askedUpTo) {
             unused.emplace_back(entry.lastAsked, path);
             bytes += static_cast<size_t>(entry.texture->getPixelsWide()) *
                      static_cast<size_t>(entry.texture->getPixelsHigh()) * 4;

@@ -104,7 +104,9 @@ public:
     static TextureCache& instance();
     // Looks the name up through the file search paths; logs one line naming
     // the file and gives null when it is missing or unreadable. A name found
-    // once is not looked for again until the search paths change.
+    // once is not looked for again until the search paths change. Before the
+    // first picture of a frame is decoded, unused ones over the budget go
+    // (see trimUnused), except those asked for in this frame.
     Texture* addImage(const std::string& file);
     // The picture (one loaded from a file) shrunk to width x height
     // (Texture::createShrunk), shared and let go like the pictures themselves.
@@ -124,6 +126,9 @@ private:
     friend class ServiceSlot<TextureCache>;
     // The full path of a picture name, from the cache while the search paths are unchanged.
     std::string resolve(const std::string& file);
+    // The least recently asked-for textures nobody else holds, last asked
+    // for by ask askedUpTo at the latest, down to the budget.
+    void dropUnusedOverBudget(uint64_t askedUpTo);
 
     struct Entry {
         RefPtr<Texture> texture;
@@ -132,6 +137,8 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     uint64_t asks_ = 0;
     bool loadedSinceTrim_ = false;
+    bool trimmedBeforeLoads_ = false;                        // since the last trimUnused
+    uint64_t asksBeforeFrame_ = 0;                           // asks_ at the last trimUnused
     std::unordered_map<std::string, std::string> resolved_;  // picture name -> full path
     std::string resolvedRoot_;
     std::vector<std::string> resolvedPaths_;

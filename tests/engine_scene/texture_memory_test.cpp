@@ -169,6 +169,31 @@ TEST_F(TextureMemoryTest, PicturesNobodyDrawsAreLetGoBeyondTheBudgetOldestFirst)
     EXPECT_EQ(cache.size(), 4u);
 }
 
+TEST_F(TextureMemoryTest, PicturesNobodyDrawsMakeRoomBeforeTheNextNewOneIsDecoded) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string wall = picture("wall.png", 800);  // 2.4 MB: over the budget alone
+    static_assert(800 * 800 * 4 > TextureCache::kUnusedBudgetBytes);
+    Scene* scene = runScene();
+    auto showThenClose = [&] {
+        Sprite* sprite = Sprite::create(wall);
+        scene->addChild(sprite);
+        frames(1);
+        sprite->removeFromParent();
+        frames(1);  // nothing loaded: kept
+        return cache.addImage(wall)->serial();
+    };
+    const uint64_t first = showThenClose();
+    frames(1);
+    cache.addImage(picture("icon.png", 8));
+    EXPECT_NE(cache.addImage(wall)->serial(), first) << "let go before the icon was decoded";
+    // One asked for in this frame may be in its caller's hands, not yet held.
+    const uint64_t second = showThenClose();
+    Texture* asked = cache.addImage(wall);
+    cache.addImage(picture("icon2.png", 8));
+    EXPECT_EQ(asked->serial(), second);
+    EXPECT_EQ(cache.addImage(wall), asked);
+}
+
 namespace {
 
 // Draws a picture as sprites drew every picture before any was shrunk: from
