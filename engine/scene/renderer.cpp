@@ -634,6 +634,15 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, clipPixels(r) ? &r : nullptr);
 }
 
+SDL_Surface* Renderer::unscaledTarget() const {
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(sdl_, &logicalW, &logicalH);
+    if (!softwareTarget_ || logicalW > 0 || logicalH > 0) return nullptr;
+    return softwareTarget_->w >= static_cast<int>(frame_.width) && softwareTarget_->h >= static_cast<int>(frame_.height)
+               ? softwareTarget_
+               : nullptr;
+}
+
 SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
