@@ -59,14 +59,19 @@ eng::Sprite* picture(eng::Size size, eng::Color3B colour) {
     return texture ? eng::Sprite::createWithTexture(texture) : eng::Sprite::create();
 }
 
-// A plain box: a picture of one colour.
+// A plain box of whole units: one pixel of the colour drawn over its size,
+// which the renderer fills or blends alike (a full-screen picture of the
+// colour held 3.5 MB, and as much again while it was made).
 eng::Sprite* box(eng::Size size, eng::Color3B colour) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width),
-                                                          static_cast<int>(size.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, colour.r, colour.g, colour.b));
-    eng::Texture* texture = eng::Texture::createFromSurface(surface);
+    eng::Texture* texture = w > 0 && h > 0 ? eng::Texture::createFromSurface(surface) : nullptr;
     if (surface) SDL_FreeSurface(surface);
-    return texture ? eng::Sprite::createWithTexture(texture) : eng::Sprite::create();
+    if (!texture) return eng::Sprite::create();
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+    sprite->setContentSize({static_cast<float>(w), static_cast<float>(h)});
+    return sprite;
 }
 
 eng::Label* text(const std::string& words, float size, eng::Color4B colour) {

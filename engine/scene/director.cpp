@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace eng {
 
 Director& Director::instance() { return ServiceSlot<Director>::get(); }
@@ -161,6 +165,11 @@ void Director::mainLoop(float dt) {
     // Pictures only a closed screen drew would otherwise stay in memory for
     // good; a screen that comes back loads them again.
     TextureCache::instance().trimUnused(sceneLeft_);
+#ifdef __GLIBC__
+    // Nor does the heap give back the pages the closed screen's small
+    // pieces (labels, glyphs, nodes) freed between those still in use.
+    if (sceneLeft_) malloc_trim(0);
+#endif
     sceneLeft_ = false;
 }
 

@@ -358,7 +358,8 @@ bool Renderer::drawnAlikeWhenCut(const Command& c, const SDL_Rect& bounds) {
     // come out empty), the kept stretch does not; a picture may refuse to keep one.
     SDL_Rect clip = bounds;
     if (c.clipped && !SDL_IntersectRect(&c.clip, &bounds, &clip)) return true;
-    return stretchesInSoftware(texture, c.source, to, true, clip) && texture.stretched(c.source, to.w, to.h);
+    return stretchesInSoftware(texture, c.source, to, true, clip) &&
+           (texture.isOneColor() || texture.stretched(c.source, to.w, to.h));
 }
 
 bool Renderer::stretchesInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_Rect& to, bool clipped,
@@ -505,12 +506,21 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     SDL_Rect clip{};
     const bool clipped = clipPixels(clip);
     if (!stretchesInSoftware(texture, source, to, clipped, clip)) return false;
-    SDL_Surface* stretched = texture.stretched(source, to.w, to.h);
-    if (!stretched) return false;
     const bool modulated = tint != Color3B::white() || opacity != 255;
-    SDL_SetSurfaceBlendMode(stretched, !modulated && texture.isOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceColorMod(stretched, tint.r, tint.g, tint.b);
-    SDL_SetSurfaceAlphaMod(stretched, opacity);
+    // One colour stretched is that pixel everywhere: a row of it stands for
+    // the stretch (a dimming layer blown up from one pixel over the screen
+    // would take a stretch of the screen's size, SDL's as well as one kept).
+    std::vector<uint32_t> row;
+    SDL_Surface* stretched = nullptr;
+    if (texture.isOneColor() && (modulated || !texture.isOpaque())) {
+        row.assign(static_cast<size_t>(to.w), texture.onePixel());
+    } else {
+        stretched = texture.stretched(source, to.w, to.h);
+        if (!stretched) return false;
+        SDL_SetSurfaceBlendMode(stretched, !modulated && texture.isOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(stretched, tint.r, tint.g, tint.b);
+        SDL_SetSurfaceAlphaMod(stretched, opacity);
+    }
     // Earlier draws may still wait in SDL's queue; they go first. The
     // target's own clip is whatever SDL's last draw left there: the part of
     // the stretch within the target, the clip and the damage rectangle is cut
@@ -522,17 +532,21 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     if (!SDL_IntersectRect(&to, &part, &part)) return true;
     SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
     SDL_Surface* target = softwareTarget_;
-    if ((!modulated && texture.isOpaque()) || stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0))
+    if (stretched && ((!modulated && texture.isOpaque()) || stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+                      (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)))
         return SDL_LowerBlit(stretched, &from, target, &part) == 0;
+    if (!stretched && SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     // A blend as SDL's blit would make it, a few pixels at a time.
-    const auto* srcPixels = static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4;
+    const auto* srcPixels =
+        stretched ? static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4
+                  : reinterpret_cast<const uint8_t*>(row.data() + from.x);
+    const int srcPitch = stretched ? stretched->pitch : 0;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + part.y * target->pitch + part.x * 4;
     if (modulated)
-        software_blend::blendModulated(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h,
+        software_blend::blendModulated(srcPixels, srcPitch, dstPixels, target->pitch, part.w, part.h,
                                        {tint.r, tint.g, tint.b, opacity});
     else
-        software_blend::blendPlain(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h);
+        software_blend::blendPlain(srcPixels, srcPitch, dstPixels, target->pitch, part.w, part.h);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }
@@ -618,6 +632,15 @@ void Renderer::applyClip() {
     if (recording_) return;  // each draw keeps its clip until the frame is drawn
     SDL_Rect r;
     SDL_RenderSetClipRect(sdl_, clipPixels(r) ? &r : nullptr);
+}
+
+SDL_Surface* Renderer::unscaledTarget() const {
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(sdl_, &logicalW, &logicalH);
+    if (!softwareTarget_ || logicalW > 0 || logicalH > 0) return nullptr;
+    return softwareTarget_->w >= static_cast<int>(frame_.width) && softwareTarget_->h >= static_cast<int>(frame_.height)
+               ? softwareTarget_
+               : nullptr;
 }
 
 SDL_Surface* Renderer::readPixels(uint32_t pixelFormat) const {

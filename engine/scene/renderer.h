@@ -113,6 +113,10 @@ public:
     Rect toPixels(const Rect& worldRect) const;
     // A copy of what has been drawn, in the given layout; the caller frees it.
     SDL_Surface* readPixels(uint32_t pixelFormat = SDL_PIXELFORMAT_ARGB8888) const;
+    // The software target itself when the frame lies in it unscaled from its
+    // top-left pixel (headless), for a reader done before the next draw; null
+    // otherwise. Its part frameWidth x frameHeight is the frame.
+    SDL_Surface* unscaledTarget() const;
 
     const DrawCounts& drawCounts() const { return counts_; }
 

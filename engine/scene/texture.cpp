@@ -92,18 +92,22 @@ void Texture::findOpacity() {
     uint32_t first;
     std::memcpy(&first, row, 4);
     bool opaque = true, one = true;
-    for (int y = 0; y < height_ && opaque; ++y, row += surface_->pitch)
+    for (int y = 0; y < height_ && (opaque || one); ++y, row += surface_->pitch)
         for (int x = 0; x < width_; ++x) {
             uint32_t p;
             std::memcpy(&p, row + 4 * x, 4);
-            if ((p >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
+            opaque = opaque && (p >> 24) == 0xFF;
             one = one && p == first;
+            if (!opaque && !one) break;
         }
     opaque_ = opaque;
-    if (opaque && one) oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, 255);
+    if (one)
+        oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, static_cast<uint8_t>(first >> 24));
+}
+
+uint32_t Texture::onePixel() const {
+    const Color4B c = oneColor();
+    return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
 Texture::~Texture() {
@@ -142,9 +146,16 @@ Texture* Texture::createFromSurface(SDL_Surface* surface) {
     return argb ? autoreleased(new Texture(argb)) : nullptr;
 }
 
-Texture* Texture::createShrunk(const Texture& picture, int width, int height) {
+Texture* Texture::createShrunk(Texture& picture, int width, int height) {
     if (!picture.surface_ || width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* shrunk = stretchLinear(picture.surface_, {0, 0, picture.width_, picture.height_}, width, height);
+    const int whole[4] = {0, 0, picture.width_, picture.height_};
+    SDL_Surface* shrunk = nullptr;
+    // The picture is drawn at that size until now: the same pixels need not be held twice.
+    if (picture.stretched_ && picture.stretched_->w == width && picture.stretched_->h == height &&
+        std::equal(whole, whole + 4, picture.stretchedFrom_))
+        std::swap(shrunk, picture.stretched_);
+    else
+        shrunk = stretchLinear(picture.surface_, {0, 0, picture.width_, picture.height_}, width, height);
     if (!shrunk) return nullptr;
     auto* texture = new Texture(shrunk);
     texture->shrunkFrom_ = picture.path_;
@@ -264,6 +275,13 @@ Texture* TextureCache::addImage(const std::string& file) {
         it->second.lastAsked = ++asks_;
         return it->second.texture.get();
     }
+    // Pictures nobody draws any more make room before the new ones of a
+    // screen are decoded, not after: once a frame, at its first new picture.
+    // One asked for in this frame may be in a caller's hands still, unheld.
+    if (!trimmedBeforeLoads_) {
+        dropUnusedOverBudget(asksBeforeFrame_);
+        trimmedBeforeLoads_ = true;
+    }
     Texture* texture = Texture::createFromFile(path);
     if (!texture) {
         resolved_.erase(file);  // it may be mended, or gone, by the next time
@@ -296,12 +314,18 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::trimUnused(bool evenWithoutLoads) {
+    trimmedBeforeLoads_ = false;
+    asksBeforeFrame_ = asks_;
     if (!loadedSinceTrim_ && !evenWithoutLoads) return;
     loadedSinceTrim_ = false;
+    dropUnusedOverBudget(asks_);
+}
+
+void TextureCache::dropUnusedOverBudget(uint64_t askedUpTo) {
     std::vector<std::pair<uint64_t, std::string>> unused;  // last asked, path
     size_t bytes = 0;
     for (const auto& [path, entry] : textures_)
-        if (entry.texture->referenceCount() == 1) {
+        if (entry.texture->referenceCount() == 1 && entry.lastAsked <= askedUpTo) {
             unused.emplace_back(entry.lastAsked, path);
             bytes += static_cast<size_t>(entry.texture->getPixelsWide()) *
                      static_cast<size_t>(entry.texture->getPixelsHigh()) * 4;

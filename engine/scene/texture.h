@@ -41,8 +41,9 @@ public:
     static Texture* createFromSurface(SDL_Surface* surface);
     // The whole picture stretched to width x height, pixel for pixel what
     // stretched() gives for it, as a texture of its own that names the
-    // picture's file (shrunkFrom); null when the picture has no pixels.
-    static Texture* createShrunk(const Texture& picture, int width, int height);
+    // picture's file (shrunkFrom); null when the picture has no pixels. A
+    // stretch of the whole picture to that size that it keeps moves over.
+    static Texture* createShrunk(Texture& picture, int width, int height);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -58,8 +59,12 @@ public:
     // No pixel lets anything below show through (every alpha is 255).
     bool isOpaque() const { return opaque_; }
     // Every pixel is the same opaque colour, oneColor().
-    bool isOneOpaqueColor() const { return oneColor_.has_value(); }
+    bool isOneOpaqueColor() const { return opaque_ && oneColor_.has_value(); }
     Color4B oneColor() const { return oneColor_.value_or(Color4B{}); }
+    // Every pixel is the same, opaque or not: stretched to any size the
+    // picture is that pixel (ARGB) everywhere.
+    bool isOneColor() const { return oneColor_.has_value(); }
+    uint32_t onePixel() const;
 
     // The source rectangle stretched to width x height as SDL's linear scaling
     // does, kept for the next frames that draw it at that size; null when it
@@ -99,7 +104,9 @@ public:
     static TextureCache& instance();
     // Looks the name up through the file search paths; logs one line naming
     // the file and gives null when it is missing or unreadable. A name found
-    // once is not looked for again until the search paths change.
+    // once is not looked for again until the search paths change. Before the
+    // first picture of a frame is decoded, unused ones over the budget go
+    // (see trimUnused), except those asked for in this frame.
     Texture* addImage(const std::string& file);
     // The picture (one loaded from a file) shrunk to width x height
     // (Texture::createShrunk), shared and let go like the pictures themselves.
@@ -119,6 +126,9 @@ private:
     friend class ServiceSlot<TextureCache>;
     // The full path of a picture name, from the cache while the search paths are unchanged.
     std::string resolve(const std::string& file);
+    // The least recently asked-for textures nobody else holds, last asked
+    // for by ask askedUpTo at the latest, down to the budget.
+    void dropUnusedOverBudget(uint64_t askedUpTo);
 
     struct Entry {
         RefPtr<Texture> texture;
@@ -127,6 +137,8 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     uint64_t asks_ = 0;
     bool loadedSinceTrim_ = false;
+    bool trimmedBeforeLoads_ = false;                        // since the last trimUnused
+    uint64_t asksBeforeFrame_ = 0;                           // asks_ at the last trimUnused
     std::unordered_map<std::string, std::string> resolved_;  // picture name -> full path
     std::string resolvedRoot_;
     std::vector<std::string> resolvedPaths_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace eng {
 
@@ -19,6 +20,14 @@ bool isFile(const std::string& path) {
     if (!rw) return false;
     SDL_RWclose(rw);
     return true;
+}
+
+// The file a path ends at: a name that stands in for another font (a link
+// named as the game names its font) opens the same face as the font's own path.
+std::string fileBehind(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::canonical(path, error);
+    return error ? path : file.string();
 }
 
 }  // namespace
@@ -214,11 +223,12 @@ long FontLibrary::faceIndex(const std::string& path) {
 std::unique_ptr<Font> FontLibrary::open(const std::string& path, int size) {
     long index = faceIndex(path);
     if (index < 0) return nullptr;
-    auto known = openFaces_.find({path, index});
+    const std::string file = fileBehind(path);
+    auto known = openFaces_.find({file, index});
     if (known == openFaces_.end()) {
-        TTF_Font* ttf = TTF_OpenFontIndex(path.c_str(), size, index);
+        TTF_Font* ttf = TTF_OpenFontIndex(file.c_str(), size, index);
         if (!ttf) return nullptr;
-        known = openFaces_.emplace(std::make_pair(path, index), std::make_unique<FontFace>(ttf, size)).first;
+        known = openFaces_.emplace(std::make_pair(file, index), std::make_unique<FontFace>(ttf, size)).first;
     }
     return std::make_unique<Font>(*known->second, path, size);
 }

@@ -1,7 +1,8 @@
 // TrueType fonts for labels: one Font per file and size, with its glyph
 // metrics and glyph pictures cached, so that laying a label out again only
 // reads tables. The Fonts of one file share one opened face, set to the size
-// of the Font that uses it: a CJK face holds about a megabyte of tables.
+// of the Font that uses it: a CJK face holds over two megabytes of tables. A
+// link to a font file is that file: both names share its face.
 //
 //   eng::FontLibrary::instance().addAlias("fonts/Title.otf", "/usr/share/fonts/.../Bold.ttc");
 //   eng::FontLibrary::instance().setDefaultFont("/usr/share/fonts/.../Regular.ttc");
@@ -142,6 +143,8 @@ public:
     Font* fallbackFont(const std::string& path, int points);
     // Forgets every font and glyph, keeping the aliases and the default (tests).
     void clear();
+    // Font files open, each with its tables (most of the memory fonts take).
+    size_t facesOpen() const { return openFaces_.size(); }
 
 private:
     friend class ServiceSlot<FontLibrary>;
@@ -151,7 +154,7 @@ private:
     std::unique_ptr<Font> open(const std::string& path, int size);
 
     // Declared before the Fonts that use them, so that they are closed after them.
-    std::map<std::pair<std::string, long>, std::unique_ptr<FontFace>> openFaces_;  // by file and face index
+    std::map<std::pair<std::string, long>, std::unique_ptr<FontFace>> openFaces_;  // by real file and face index
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;
     std::vector<FallbackFace> fallbackFaces_;
     std::map<std::string, long, std::less<>> faces_;

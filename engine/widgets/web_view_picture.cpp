@@ -2,6 +2,7 @@
 #include "engine/widgets/web_view_picture.h"
 
 #include "engine/base/main_thread_queue.h"
+#include "engine/base/ref.h"
 #include "engine/scene/texture.h"
 
 #include <SDL_image.h>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -170,9 +172,41 @@ std::string checkWebPicture(std::string_view bytes) {
     return {};
 }
 
+namespace {
+
+// Pictures decoded from the same bytes are the same pixels: every web view
+// showing one (each ad row of a list asks for the row's picture on its own)
+// draws the first decoded one, held once. Only pictures someone still shows
+// are kept; the rest go at the next look-up.
+class SharedWebPictures {
+public:
+    Texture* find(std::string_view bytes) {
+        std::erase_if(shown_, [](const Entry& entry) { return entry.texture->referenceCount() == 1; });
+        for (const Entry& entry : shown_)
+            if (entry.bytes == bytes) return entry.texture.get();
+        return nullptr;
+    }
+    void add(std::string_view bytes, Texture* texture) { shown_.push_back({std::string(bytes), RefPtr(texture)}); }
+
+private:
+    struct Entry {
+        std::string bytes;
+        RefPtr<Texture> texture;
+    };
+    std::vector<Entry> shown_;
+};
+
+SharedWebPictures& sharedWebPictures() {
+    static auto* pictures = new SharedWebPictures();
+    return *pictures;
+}
+
+}  // namespace
+
 Texture* decodeWebPicture(std::string_view bytes, std::string& problem) {
     problem = checkWebPicture(bytes);
     if (!problem.empty()) return nullptr;
+    if (Texture* shown = sharedWebPictures().find(bytes)) return shown;
     std::optional<PictureSize> size = readPictureSize(bytes);
     Texture* texture = Texture::createFromData(bytes.data(), bytes.size());
     if (!texture) {
@@ -184,6 +218,7 @@ Texture* decodeWebPicture(std::string_view bytes, std::string& problem) {
         problem = "decoded size differs from its header";
         return nullptr;
     }
+    sharedWebPictures().add(bytes, texture);
     return texture;
 }
 

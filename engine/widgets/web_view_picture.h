@@ -41,7 +41,8 @@ std::optional<PictureSize> readPictureSize(std::string_view bytes);
 // read from the header alone; empty when they may be decoded.
 std::string checkWebPicture(std::string_view bytes);
 
-// The decoded picture, or null with the reason in problem.
+// The decoded picture, or null with the reason in problem. Bytes that a
+// picture still shown was decoded from give that same texture again.
 Texture* decodeWebPicture(std::string_view bytes, std::string& problem);
 
 // The same check and decoding on a worker thread; done runs on the main

@@ -1,7 +1,8 @@
 // A frame drawn through the renderer (written down, draws under opaque pixels
 // left out, one-colour pictures filled, opaque pictures copied unblended, no
 // clear under a full-screen opaque picture, fills of the colour already there
-// left out) against the same draws made one by one through SDL, blended: the
+// left out, a translucent one-colour picture blown up blended from one row
+// of its pixel) against the same draws made one by one through SDL, blended: the
 // pixels must match bit for bit. And a frame the
 // same as the last one is not drawn again, until something in it changes.
 #include "engine/scene/renderer.h"
@@ -94,6 +95,12 @@ TEST(FrameDraw, LeavingOutCoveredDrawsAndFillingOneColourPicturesChangesNoPixel)
     for (int round = 0; round < 20; ++round) {
         std::vector<Draw> draws;
         for (int i = 0; i < 60; ++i) draws.push_back(randomDraw(random, pictures[random() % 5].get()));
+        // A translucent one-colour picture blown up over the whole frame, as a dimming layer is.
+        draws.push_back({pictures[4].get(),
+                         Affine::translation(-1.5f, -2.25f) * Affine::scaling(41.3f, 31.7f),
+                         {},
+                         static_cast<uint8_t>(round % 2 ? 255 : 140),
+                         std::nullopt});
         // Last, and so seen: the one-colour picture stretched, as a screen's background is.
         draws.push_back({pictures[1].get(),
                          Affine::translation(-3.5f, 60.25f) * Affine::scaling(30.1f, 9.7f),
@@ -118,15 +125,18 @@ TEST(FrameDraw, PictureOpacityIsFoundAsItLoads) {
     std::mt19937 random(3);
     struct Case {
         RefPtr<Texture> texture;
-        bool opaque, oneColour;
-    } cases[] = {{picture(random, 5, 5, 255), true, false},
-                 {picture(random, 5, 5, 255, true), true, true},
-                 {picture(random, 5, 5, 254, true), false, false},
-                 {picture(random, 1, 1, 0), false, false}};
+        bool opaque, oneColour, oneAnyColour;
+    } cases[] = {{picture(random, 5, 5, 255), true, false, false},
+                 {picture(random, 5, 5, 255, true), true, true, true},
+                 {picture(random, 5, 5, 254, true), false, false, true},
+                 {picture(random, 5, 5, -1), false, false, false},
+                 {picture(random, 1, 1, 0), false, false, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.texture->isOpaque(), c.opaque);
         EXPECT_EQ(c.texture->isOneOpaqueColor(), c.oneColour);
+        EXPECT_EQ(c.texture->isOneColor(), c.oneAnyColour);
     }
+    EXPECT_EQ(cases[2].texture->onePixel() >> 24, 254u);
 }
 
 TEST(FrameDraw, AFrameLikeTheLastIsNotDrawnAgain) {

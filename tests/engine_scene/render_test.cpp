@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace eng;
@@ -180,6 +181,38 @@ TEST_F(RenderTest, ChangingThePictureResizesTheSpriteAndTheCacheSharesTextures) 
     EXPECT_TRUE(a->setTexture(wide));
     EXPECT_EQ(a->getContentSize(), Size(30, 10));
     EXPECT_EQ(a->pictureName(), wide);
+}
+
+TEST_F(RenderTest, AShotHoldsTheFramesPixelsAndLeavesTheFrameAsItWas) {
+    Scene* scene = runScene();
+    const std::string white = whitePng(40, 40);
+    const Color3B tints[] = {{250, 20, 5}, {5, 120, 240}};
+    for (int i = 0; i < 2; ++i) {
+        Sprite* sprite = Sprite::create(white);
+        sprite->setColor(tints[i]);
+        sprite->setOpacity(static_cast<uint8_t>(i ? 140 : 255));
+        sprite->setPosition(110.0f + 30.0f * static_cast<float>(i), 200);
+        scene->addChild(sprite);
+    }
+    frames(1);
+    auto argb = [](SDL_Surface* s) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        std::vector<Uint32> out;
+        for (int y = 0; y < converted->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<Uint8*>(converted->pixels) + y * converted->pitch);
+            out.insert(out.end(), row, row + converted->w);
+        }
+        SDL_FreeSurface(converted);
+        SDL_FreeSurface(s);
+        return out;
+    };
+    Renderer& renderer = backend_->renderer();
+    const std::vector<Uint32> before = argb(renderer.readPixels());
+    SDL_Surface* shot = shoot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(argb(shot), before);
+    EXPECT_EQ(argb(renderer.readPixels()), before) << "the frame is put back in its own byte order";
 }
 
 TEST_F(RenderTest, CaptureWithoutARendererReportsFailure) {

@@ -169,6 +169,31 @@ TEST_F(TextureMemoryTest, PicturesNobodyDrawsAreLetGoBeyondTheBudgetOldestFirst)
     EXPECT_EQ(cache.size(), 4u);
 }
 
+TEST_F(TextureMemoryTest, PicturesNobodyDrawsMakeRoomBeforeTheNextNewOneIsDecoded) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string wall = picture("wall.png", 800);  // 2.4 MB: over the budget alone
+    static_assert(800 * 800 * 4 > TextureCache::kUnusedBudgetBytes);
+    Scene* scene = runScene();
+    auto showThenClose = [&] {
+        Sprite* sprite = Sprite::create(wall);
+        scene->addChild(sprite);
+        frames(1);
+        sprite->removeFromParent();
+        frames(1);  // nothing loaded: kept
+        return cache.addImage(wall)->serial();
+    };
+    const uint64_t first = showThenClose();
+    frames(1);
+    cache.addImage(picture("icon.png", 8));
+    EXPECT_NE(cache.addImage(wall)->serial(), first) << "let go before the icon was decoded";
+    // One asked for in this frame may be in its caller's hands, not yet held.
+    const uint64_t second = showThenClose();
+    Texture* asked = cache.addImage(wall);
+    cache.addImage(picture("icon2.png", 8));
+    EXPECT_EQ(asked->serial(), second);
+    EXPECT_EQ(cache.addImage(wall), asked);
+}
+
 namespace {
 
 // Draws a picture as sprites drew every picture before any was shrunk: from
@@ -328,4 +353,27 @@ TEST_F(ShrunkPictureTest, TheFullSizePixelsAreLetGoOnceEverySpriteDrawsTheShrunk
     ASSERT_EQ(sprite->getTexture()->getPixelsWide(), 300);
     frames(1);
     EXPECT_NE(TextureCache::instance().addImage(name)->serial(), fullSize) << "decoded anew: the cache had let it go";
+}
+
+TEST_F(ShrunkPictureTest, AStretchKeptAtTheShrunkSizeBecomesTheShrunkPicture) {
+    const std::string name = largePicture("album.png", 400, 800, true);
+    Texture* picture = TextureCache::instance().addImage(name);
+    ASSERT_TRUE(picture);
+    const SDL_Rect whole{0, 0, 400, 800};
+    SDL_Surface* kept = picture->stretched(whole, 300, 600);
+    ASSERT_TRUE(kept);
+    const std::vector<Uint32> keptPixels = pixelsOf(kept);
+    Texture* shrunk = TextureCache::instance().addShrunkImage(*picture, 300, 600);
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->surface(), kept) << "moved over, not stretched again";
+    // Another size, or a part, is stretched afresh, to the same pixels a stretch gives.
+    Texture* other = TextureCache::instance().addShrunkImage(*picture, 200, 400);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(pixelsOf(other->surface()), pixelsOf(picture->stretched(whole, 200, 400)));
+    SDL_Surface* part = picture->stretched({0, 0, 400, 400}, 300, 300);
+    ASSERT_TRUE(part);
+    Texture* fromWhole = Texture::createShrunk(*picture, 300, 300);
+    ASSERT_TRUE(fromWhole);
+    EXPECT_NE(fromWhole->surface(), part);
+    EXPECT_EQ(pixelsOf(shrunk->surface()), keptPixels);
 }

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,24 @@ TEST_F(LabelTest, SizesOfOneFontFileShareItsFaceAndDrawAsIfOpenedAlone) {
     EXPECT_EQ(got.h, want.h);
     EXPECT_EQ(got.alpha, want.alpha);
     EXPECT_GT(glyphOf(*large, U'夏').h, got.h);
+}
+
+TEST_F(LabelTest, AFontNamedThroughALinkOpensTheFacesOfTheFileItLinksTo) {
+    FontLibrary& library = FontLibrary::instance();
+    const std::filesystem::path file = std::filesystem::canonical(library.resolve(kW3));
+    const std::filesystem::path link = dir_ / "linked.otf";
+    std::filesystem::create_symlink(file, link);
+    library.clear();
+    Font* named = library.font(kW3, 27);
+    Font* linked = library.font(link.string(), 20);
+    Font* real = library.font(file.string(), 23);
+    ASSERT_TRUE(named && linked && real);
+    EXPECT_EQ(library.facesOpen(), 1u);
+    EXPECT_EQ(linked->family(), "Noto Sans CJK SC");
+    EXPECT_EQ(linked->glyph(U'明').advance, 20);
+    EXPECT_EQ(named->glyph(U'明').advance, 27);
+    library.font(kW6, 27);
+    EXPECT_EQ(library.facesOpen(), 2u) << "another file opens a face of its own";
 }
 
 TEST_F(LabelTest, LineCountsAtTheWrappingBoundaries) {

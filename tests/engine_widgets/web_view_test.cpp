@@ -352,6 +352,29 @@ TEST_F(WebViewTest, APictureOfAnEarlierPageIsDropped) {
     EXPECT_EQ(view->getPictureRect().size.width, 0);
 }
 
+TEST_F(WebViewTest, PicturesOfTheSameBytesAreOneTextureWhileOneIsShown) {
+    const std::string row = pictureBytes(64, 8), other = pictureBytes(64, 9);
+    std::string problem;
+    RefPtr<Texture> first(decodeWebPicture(row, problem));
+    ASSERT_TRUE(first) << problem;
+    RefPtr<Texture> again(decodeWebPicture(row, problem));
+    RefPtr<Texture> different(decodeWebPicture(other, problem));
+    EXPECT_EQ(again.get(), first.get());
+    ASSERT_TRUE(different) << problem;
+    EXPECT_NE(different.get(), first.get());
+    EXPECT_EQ(different->getPixelsHigh(), 9);
+    // Once nobody shows it, the same bytes are decoded afresh.
+    const uint64_t firstSerial = first->serial();
+    first = nullptr;
+    again = nullptr;
+    AutoreleasePool::instance().clear();
+    RefPtr<Texture> later(decodeWebPicture(row, problem));
+    ASSERT_TRUE(later) << problem;
+    EXPECT_NE(later->serial(), firstSerial);
+    // Bytes cut short are other bytes, whatever they start with.
+    EXPECT_NE(decodeWebPicture(row.substr(0, row.size() - 12), problem), later.get());
+}
+
 TEST(HtmlPage, ReadsTheFirstOfEachFromHostileMarkup) {
     struct Case {
         const char* html;
