@@ -147,82 +147,103 @@ bool Renderer::findDamageAfterMove(const SDL_Rect& bounds, const SDL_Rect& clip,
         if (SDL_IntersectRect(&r, &area, &out)) damage_.add(out);
     };
     // The last frame as the target holds it once its pixels moved: the draws
-    // under the clip moved with them, the others where they were.
-    std::vector<Command> shown;
+    // under the clip moved with them, the others where they were. Those that
+    // lie in the view and did not move, and those cut by it that did, are
+    // asked of their pictures once matched with this frame's draws: a picture
+    // of the last frame alone may be gone.
+    enum class Check : uint8_t { None, Cut, Unmoved };
+    struct Shown {
+        Command command;
+        Check check;
+        SDL_Rect touched;  // the pixels it touched in the last frame
+        SDL_FRect before;  // where it was drawn
+    };
+    std::vector<Shown> shown;
     shown.reserve(lastCommands_.size());
     for (const Command& o : lastCommands_) {
         const SDL_Rect touched = reach(o.dest, o.clipped, o.clip, bounds.w, bounds.h);
         if (!overlaps(touched, view)) {
-            shown.push_back(o);
+            shown.push_back({o, Check::None, touched, o.dest});
             continue;
         }
-        if (o.clipped && sameRect(o.clip, clip) && !o.flipX && !o.flipY) {
-            Command s = o;
-            s.dest.x += static_cast<float>(by.x);
-            s.dest.y += static_cast<float>(by.y);
-            // Truncation toward zero moves a rectangle across zero by a pixel less.
-            if (!sameRect(truncated(s.dest), movedBy(truncated(o.dest), by))) {
-                addMoved(movedBy(touched, by));  // its pixels moved, it did not
-                continue;
-            }
-            const SDL_Rect now = reach(s.dest, true, clip, bounds.w, bounds.h);
-            if (now.w <= 0 || now.h <= 0) continue;  // moved out of the view
-            const bool cut = !inside(around(o.dest), view) || !inside(around(s.dest), view);
-            if (cut && (!drawnAlikeWhenCut(o, bounds) || !drawnAlikeWhenCut(s, bounds))) {
-                addMoved(now);
-                addMoved(movedBy(touched, by));
-            }
-            shown.push_back(s);
+        if (!o.clipped || !sameRect(o.clip, clip) || o.flipX || o.flipY) {
+            shown.push_back({o, Check::Unmoved, touched, o.dest});
             continue;
         }
-        // Under or over the moved draws and not moving with them: right only
-        // where it is one colour at a pixel's old place and at its new one.
-        Command opaque = o;
-        if (!o.texture) opaque.color.a = 255;  // a translucent fill blends alike everywhere too
-        Color4B colour{};
-        SDL_Rect pixels{};
-        if (!fillsWith(opaque, bounds, colour, pixels) || !inside(view, pixels)) {
-            addMoved(touched);
-            addMoved(movedBy(touched, by));
+        Command s = o;
+        s.dest.x += static_cast<float>(by.x);
+        s.dest.y += static_cast<float>(by.y);
+        // Truncation toward zero moves a rectangle across zero by a pixel less.
+        if (!sameRect(truncated(s.dest), movedBy(truncated(o.dest), by))) {
+            addMoved(movedBy(touched, by));  // its pixels moved, it did not
+            continue;
         }
-        shown.push_back(o);
+        const SDL_Rect now = reach(s.dest, true, clip, bounds.w, bounds.h);
+        if (now.w <= 0 || now.h <= 0) continue;  // moved out of the view
+        const bool cut = !inside(around(o.dest), view) || !inside(around(s.dest), view);
+        shown.push_back({s, cut ? Check::Cut : Check::None, touched, o.dest});
     }
     if (damage_.area() > half) return false;
+    auto touch = [&](const Command& c) { damage_.add(reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h)); };
+    auto matched = [&](const Shown& was, const Command& is) {
+        if (was.check == Check::Cut) {
+            // SDL may stretch a picture otherwise at its new cut.
+            Command before = is;
+            before.dest = was.before;
+            if (drawnAlikeWhenCut(is, bounds) && drawnAlikeWhenCut(before, bounds)) return;
+        } else if (was.check == Check::Unmoved) {
+            // Right only where it is one colour at a pixel's old place and its new one.
+            Command opaque = is;
+            if (!is.texture) opaque.color.a = 255;  // a translucent fill blends alike everywhere too
+            Color4B colour{};
+            SDL_Rect pixels{};
+            if (fillsWith(opaque, bounds, colour, pixels) && inside(view, pixels)) return;
+        } else {
+            return;
+        }
+        addMoved(was.touched);
+        addMoved(movedBy(was.touched, by));
+    };
+    auto unmatched = [&](const Shown& was) {
+        touch(was.command);
+        if (was.check == Check::None) return;
+        addMoved(was.touched);
+        addMoved(movedBy(was.touched, by));
+    };
     // A pixel comes out right when the draws touching it are the same in the
     // same order: draws matched in order are kept, the others drawn again
     // where they are and were. Rows leave at one end of a list and come at
     // the other: a draw not matched is looked for a little further on.
-    auto touch = [&](const Command& c) { damage_.add(reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h)); };
     constexpr size_t kLookAhead = 128;
     const size_t before = shown.size(), now = commands_.size();
     size_t i = 0, j = 0;
     while (i < before && j < now) {
-        if (samePixels(shown[i], commands_[j])) {
-            ++i;
-            ++j;
-            continue;
-        }
-        size_t skip = 0;
-        bool came = false;
-        for (size_t k = 1; k <= kLookAhead && skip == 0; ++k) {
-            if (j + k < now && samePixels(shown[i], commands_[j + k])) {
-                skip = k;
-                came = true;
-            } else if (i + k < before && samePixels(shown[i + k], commands_[j])) {
-                skip = k;
+        if (samePixels(shown[i].command, commands_[j])) {
+            matched(shown[i++], commands_[j++]);
+        } else {
+            size_t skip = 0;
+            bool came = false;
+            for (size_t k = 1; k <= kLookAhead && skip == 0; ++k) {
+                if (j + k < now && samePixels(shown[i].command, commands_[j + k])) {
+                    skip = k;
+                    came = true;
+                } else if (i + k < before && samePixels(shown[i + k].command, commands_[j])) {
+                    skip = k;
+                }
+            }
+            if (skip == 0) {
+                unmatched(shown[i++]);
+                touch(commands_[j++]);
+            } else if (came) {
+                while (skip-- > 0) touch(commands_[j++]);
+            } else {
+                while (skip-- > 0) unmatched(shown[i++]);
             }
         }
-        if (skip == 0) {
-            touch(shown[i++]);
-            touch(commands_[j++]);
-        } else if (came) {
-            while (skip-- > 0) touch(commands_[j++]);
-        } else {
-            while (skip-- > 0) touch(shown[i++]);
-        }
+        // A picture behind the list: the move saves nothing.
         if (damage_.area() > half) return false;
     }
-    while (i < before) touch(shown[i++]);
+    while (i < before) unmatched(shown[i++]);
     while (j < now) touch(commands_[j++]);
     widenForCutSensitiveDraws(bounds);
     return damage_.area() <= half;

@@ -183,6 +183,7 @@ TEST_F(DamageDraw, ScrolledListsComeOutAsWholeFrames) {
     RefPtr<Texture> glow = picture(random, 50, 40, -1), tiny = picture(random, 3, 2, 255);
     // More than half the screen: drawn again whole, or moved.
     const Rect list(10, 5, 140, 100), left(2, 4, 75, 110), right(82, 4, 75, 110);
+    std::vector<RefPtr<Texture>> fresh;
     struct Case {
         const char* what;
         std::function<std::vector<Draw>(Scrolls)> scene;
@@ -244,6 +245,18 @@ TEST_F(DamageDraw, ScrolledListsComeOutAsWholeFrames) {
              return d;
          },
          true},
+        // The last frame's pictures are gone: nothing may ask them.
+        {"pictures made anew each frame, over the list and cut by its edge",
+         [&](Scrolls s) {
+             fresh = {picture(random, 40, 8, -1), picture(random, 30, 20, -1)};
+             std::vector<Draw> d{page()};
+             addRows(d, list, s.first, label.get());
+             d.push_back(pictureAt(fresh[0].get(), {20, 100}));
+             d.back().clip = list;
+             d.push_back(pictureAt(fresh[1].get(), {70, 50}, {1.5f, 1.5f}));
+             return d;
+         },
+         false},
         {"two lists",
          [&](Scrolls s) {
              std::vector<Draw> d{page()};
