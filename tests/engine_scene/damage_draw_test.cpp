@@ -1,6 +1,7 @@
 // A sequence of changing frames drawn twice: redrawing only the damage, and
 // whole every time. After each frame the pixels must match bit for bit, and
 // a small change must redraw no more than the pixels around it.
+#include "engine/base/ref.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
 #include "canvas.h"
@@ -249,6 +250,7 @@ TEST_F(DamageDraw, ScrolledListsComeOutAsWholeFrames) {
         {"pictures made anew each frame, over the list and cut by its edge",
          [&](Scrolls s) {
              fresh = {picture(random, 40, 8, -1), picture(random, 30, 20, -1)};
+             AutoreleasePool::instance().clear();  // the last frame's are freed here
              std::vector<Draw> d{page()};
              addRows(d, list, s.first, label.get());
              d.push_back(pictureAt(fresh[0].get(), {20, 100}));
