@@ -5,7 +5,8 @@
 // blending (BM_OpaqueCopy), and blended (BM_FullScreenBlit). And frames in
 // which a little changed, beside the opaque copy of the rectangle that changed:
 // one label's colour (BM_OneLabelChanged, BM_OpaqueCopyOfLabel) and the talk
-// list scrolled by one wheel notch (BM_TalkListScrolled, BM_OpaqueCopyOfTalkList).
+// list scrolled by one wheel notch (BM_TalkListScrolled, BM_OpaqueCopyOfTalkList),
+// and so the long chat's transcript (BM_LongChatScrolled, BM_OpaqueCopyOfLongChat).
 // Goals: a hub frame at most 3 times BM_OpaqueCopy, a chat frame at most 2
 // (the longest chat, BM_LongChatFrameDrawn, 2.5);
 // one label changed at most 3 times the copy of its rectangle, the list
@@ -276,31 +277,80 @@ void BM_ChatFrameDrawn(benchmark::State& state) {
 BENCHMARK(BM_ChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The chat of the longest conversation at its last question, everything
-// before it delivered (193 rows), open over the talk tab.
+// before it delivered (193 rows), open over the talk tab, settled.
+class LongChat {
+public:
+    LongChat() : talk_(kLongestScript, *Game::getInstance()) {
+        GameScene& hub = *quietHub();
+        closeChat(hub);
+        hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
+        talk_.appearStatus = 1;
+        talk_.questionNumber = talk_.questionCount - 1;
+        talk_.isAnswered = false;
+        talk_.messageReadyFlag = true;
+        talk_.mailFlag = 2;
+        chat_ = TalkLayer::create();
+        chat_->init(kLongestScript + 1, "Bench", &talk_);
+        eng::Director::instance().getRunningScene()->addChild(chat_.get(), 3020);
+        settle();
+    }
+    ~LongChat() {
+        chat_->removeFromParent();
+        settle();
+    }
+    LongChat(const LongChat&) = delete;
+    LongChat& operator=(const LongChat&) = delete;
+    TalkLayer& chat() { return *chat_; }
+
+private:
+    static constexpr int kLongestScript = 9;  // list M: 21 questions, a mail, two story logs
+    messageManager talk_;
+    eng::RefPtr<TalkLayer> chat_;
+};
+
 void BM_LongChatFrameDrawn(benchmark::State& state) {
-    constexpr int kLongestScript = 9;  // list M: 21 questions, a mail, two story logs
-    GameScene& hub = *quietHub();
-    closeChat(hub);
-    hub.ChangeNodeBtnCallback(nullptr, GameScene::TalkTab);
-    messageManager talk(kLongestScript, *Game::getInstance());
-    talk.appearStatus = 1;
-    talk.questionNumber = talk.questionCount - 1;
-    talk.isAnswered = false;
-    talk.messageReadyFlag = true;
-    talk.mailFlag = 2;
-    eng::RefPtr<TalkLayer> chat(TalkLayer::create());
-    chat->init(kLongestScript + 1, "Bench", &talk);
-    eng::Director::instance().getRunningScene()->addChild(chat.get(), 3020);
-    settle();
+    LongChat longChat;
+    TalkLayer& chat = longChat.chat();
     for (auto _ : state) {
-        chat->myUpdate(1.0f / 60);
+        chat.myUpdate(1.0f / 60);
         drawWholeFrame();
     }
-    state.counters["rows"] = static_cast<double>(chat->transcript->getChildrenCount());
-    chat->removeFromParent();
-    settle();
+    state.counters["rows"] = static_cast<double>(chat.transcript->getChildrenCount());
 }
 BENCHMARK(BM_LongChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The long chat's transcript moved by a wheel notch toward its earlier rows
+// (it opens at its last), and back, by turns.
+void BM_LongChatScrolled(benchmark::State& state) {
+    LongChat longChat;
+    eng::ui::ScrollView* transcript = longChat.chat().transcript;
+    if (!transcript) {
+        state.SkipWithError("no transcript");
+        return;
+    }
+    constexpr float kNotch = 60;
+    const eng::Vec2 last = transcript->getInnerContainerPosition();
+    int next = 0;
+    for (auto _ : state) {
+        transcript->setInnerContainerPosition({last.x, last.y - kNotch * static_cast<float>(next ^= 1)});
+        eng::Director::instance().drawScene();
+        flush();
+    }
+    transcript->setInnerContainerPosition(last);
+    const SDL_Rect px = pixelsOf(*transcript);
+    state.counters["pixels"] = static_cast<double>(px.w) * px.h;
+}
+BENCHMARK(BM_LongChatScrolled)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OpaqueCopyOfLongChat(benchmark::State& state) {
+    LongChat longChat;
+    if (!longChat.chat().transcript) {
+        state.SkipWithError("no transcript");
+        return;
+    }
+    copyRectangle(state, pixelsOf(*longChat.chat().transcript));
+}
+BENCHMARK(BM_OpaqueCopyOfLongChat)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A frame in which nothing on screen changed, on the talk tab and with the
 // chat open over it: the director finds it unchanged without drawing.

@@ -1,6 +1,7 @@
 // Renderer over SDL_Renderer: see renderer.h.
 #include "engine/scene/renderer.h"
 
+#include "engine/scene/pixel_rects.h"
 #include "engine/scene/software_blend.h"
 #include "engine/scene/texture.h"
 
@@ -12,6 +13,11 @@
 #include <cstring>
 
 namespace eng {
+
+using pixel_rects::inside;
+using pixel_rects::overlaps;
+using pixel_rects::reach;
+using pixel_rects::truncated;
 
 namespace {
 std::atomic<uint64_t> nextRendererId{1};
@@ -131,17 +137,6 @@ void Renderer::beginFrame(Color4B clearColor) {
 
 namespace {
 
-// The pixels a draw may touch, whole pixels around its rectangle, within the
-// target and its clip; empty when it touches none.
-SDL_Rect reach(const SDL_FRect& d, bool clipped, const SDL_Rect& clip, int width, int height) {
-    int x0 = static_cast<int>(std::floor(d.x)), y0 = static_cast<int>(std::floor(d.y));
-    int x1 = static_cast<int>(std::ceil(d.x + d.w)), y1 = static_cast<int>(std::ceil(d.y + d.h));
-    SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, bounds{0, 0, width, height}, out{};
-    if (!SDL_IntersectRect(&area, &bounds, &out)) return {};
-    if (clipped && !SDL_IntersectRect(&out, &clip, &out)) return {};
-    return out;
-}
-
 // The pixels a draw surely covers: SDL truncates the rectangle to whole
 // pixels (x, y, w and h each), so this is what both a truncated and a rounded
 // rectangle hold.
@@ -153,11 +148,6 @@ SDL_Rect surelyCovered(const SDL_FRect& d, bool clipped, const SDL_Rect& clip) {
     if (area.w <= 0 || area.h <= 0) return {};
     if (!clipped) return area;
     return SDL_IntersectRect(&area, &clip, &out) ? out : SDL_Rect{};
-}
-
-bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
 }
 
 }  // namespace
@@ -195,17 +185,6 @@ SDL_Rect Renderer::targetBounds() const {
     if (softwareTarget_) return {0, 0, softwareTarget_->w, softwareTarget_->h};
     return {0, 0, static_cast<int>(frame_.width), static_cast<int>(frame_.height)};
 }
-
-namespace {
-
-bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
-
-// The destination as SDL's software renderer takes it: each of x, y, w, h truncated.
-SDL_Rect truncated(const SDL_FRect& d) {
-    return {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
-}
-
-}  // namespace
 
 bool Renderer::findCovered(std::vector<Fate>& fates, const SDL_Rect& area) const {
     fates.assign(commands_.size(), Fate::Drawn);
@@ -290,12 +269,15 @@ void Renderer::leaveOutRepeatedFills(std::vector<Fate>& fates, const SDL_Rect& b
     }
 }
 
-bool Renderer::findDamage(const SDL_Rect& bounds) {
-    damage_.clear();
+bool Renderer::targetKeepsLastFrame(const SDL_Rect& bounds) const {
     // Only a surface of its own keeps what was drawn and lets a cut draw be
     // checked against SDL's; a window's renderer may hand back any pixels.
-    if (!softwareTarget_ || !haveLastFrame_ || clearColor_ != lastClearColor_ || !SDL_RectEquals(&bounds, &lastBounds_))
-        return false;
+    return softwareTarget_ && haveLastFrame_ && clearColor_ == lastClearColor_ && SDL_RectEquals(&bounds, &lastBounds_);
+}
+
+bool Renderer::findDamage(const SDL_Rect& bounds) {
+    damage_.clear();
+    if (!targetKeepsLastFrame(bounds)) return false;
     // A pixel comes out as before when the draws that touch it are the same
     // and in the same order: only the pixels the differing draws touch, before
     // and now, are drawn again.
@@ -389,8 +371,16 @@ bool Renderer::endFrame() {
         return false;
     }
     const SDL_Rect bounds = targetBounds();
-    if (findDamage(bounds)) {
+    bool partial = findDamage(bounds);
+    // A list scrolled damages all of it; moving its pixels may leave far less to draw.
+    ScrollMove move;
+    if (findScrollMove(bounds, partial, move)) {
+        partial = movePixels(move);
+        if (!partial) move = {};
+    }
+    if (partial) {
         for (const SDL_Rect& area : damage_.rects()) drawWithin(area, true);
+        if (move.area.w > 0) damage_.add(move.area);
     } else {
         damage_.clear();
         damage_.add(bounds);

@@ -28,9 +28,12 @@
 // differ from the last frame's (where they were and where they are), each
 // redrawn from the bottom with the draws that reach into it, clipped to it;
 // a draw SDL would stretch differently when cut widens its rectangle to the
-// whole draw, so that the pixels are those of a whole frame. When the damage
-// passes half the target, or nothing can be trusted to be there (no last
-// frame, another clear colour or target size), the whole frame is drawn.
+// whole draw, so that the pixels are those of a whole frame. A list scrolled
+// (the draws under one clip all moved by the same whole pixels) has its
+// pixels moved within the clip instead, and only what the move cannot bring
+// is drawn (renderer_scroll.cpp). When the damage passes half the target, or
+// nothing can be trusted to be there (no last frame, another clear colour or
+// target size), the whole frame is drawn.
 // Outside a frame every call draws at once.
 #pragma once
 
@@ -88,9 +91,9 @@ public:
     void forgetLastFrame() { haveLastFrame_ = false; }
     // The target shows the last frame drawn (none was forgotten since).
     bool showsLastFrame() const { return haveLastFrame_; }
-    // The pixel rectangles of the target the last endFrame drew (the whole
-    // target when it drew the whole frame; none when it drew nothing): all a
-    // window needs to show again.
+    // The pixel rectangles of the target the last endFrame drew or moved
+    // pixels into (the whole target when it drew the whole frame; none when
+    // it drew nothing): all a window needs to show again.
     const std::vector<SDL_Rect>& damage() const { return damage_.rects(); }
     // Draws the source rectangle (pixels, top-left origin) of the texture into
     // dest (node space) through the node's world transform. Negative scales flip.
@@ -140,9 +143,32 @@ private:
     bool sameAsLastFrame() const;
     // The target's size in pixels.
     SDL_Rect targetBounds() const;
+    // Whether the target holds the last frame drawn, so that a frame may draw only what differs.
+    bool targetKeepsLastFrame(const SDL_Rect& bounds) const;
     // Gathers the damage against the last frame into damage_; false when the
     // whole frame is to be drawn instead.
     bool findDamage(const SDL_Rect& bounds);
+    // The target's pixels within a clip moved by whole pixels: area is where
+    // they go (empty: no move), from there less by.
+    struct ScrollMove {
+        SDL_Rect area{};
+        SDL_Point by{};
+    };
+    // Whether the frame is the last one with the draws under one clip moved
+    // by whole pixels (a list scrolled) and moving the pixels there leaves
+    // less to draw than damage_ holds (`partial`: damage_ is the frame's
+    // damage, else it is to be drawn whole); then damage_ holds what the move
+    // leaves to draw.
+    bool findScrollMove(const SDL_Rect& bounds, bool partial, ScrollMove& move);
+    // The clip and the offset most of the differing draws under one clip moved by; false when none did.
+    bool findScrollOffset(SDL_Rect& clip, SDL_Point& by) const;
+    // Gathers into damage_ what moving the pixels within the clip by the
+    // offset leaves to draw: false when past half the target.
+    bool findDamageAfterMove(const SDL_Rect& bounds, const SDL_Rect& clip, SDL_Point by, SDL_Rect& area);
+    // False when the target could not be locked: nothing moved.
+    bool movePixels(const ScrollMove& move);
+    // Whether two draws put the same pixels on the target.
+    static bool samePixels(const Command& a, const Command& b);
     // Widens the damage to the whole of every draw that reaches into it but
     // would come out otherwise when cut by it.
     void widenForCutSensitiveDraws(const SDL_Rect& bounds);

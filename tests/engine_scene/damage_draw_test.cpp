@@ -1,6 +1,7 @@
 // A sequence of changing frames drawn twice: redrawing only the damage, and
 // whole every time. After each frame the pixels must match bit for bit, and
 // a small change must redraw no more than the pixels around it.
+#include "engine/base/ref.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
 #include "canvas.h"
@@ -149,6 +150,203 @@ TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
             EXPECT_LT(redrawn, kWidth * kHeight / 2) << step.what;
         }
     }
+}
+
+// Where each of two lists is scrolled to.
+struct Scrolls {
+    float first = 0, second = 0;
+};
+
+// A list's rows under its clip: each a filled background, a label and, with
+// a picture given, that picture scaled beside it.
+void addRows(std::vector<Draw>& d, const Rect& list, float scroll, Texture* label, Texture* picture = nullptr,
+             Vec2 pictureScale = {1.5f, 1.5f}) {
+    for (int i = 0; i < 12; ++i) {
+        const float y = list.minY() - 30 + 13.25f * static_cast<float>(i) + scroll;
+        d.push_back(pictureAt(nullptr, {list.minX() + 2, y}, {5, 1.1f}));
+        d.back().fill = {static_cast<uint8_t>(40 + 15 * i), 200, 120, 255};
+        d.push_back(pictureAt(label, {list.minX() + 4, y + 1.5f}));
+        if (picture && i % 3 == 1) d.push_back(pictureAt(picture, {list.minX() + 50, y - 4}, pictureScale));
+        for (size_t k = d.size() - (picture && i % 3 == 1 ? 3 : 2); k < d.size(); ++k) d[k].clip = list;
+    }
+}
+
+// A page of one colour over the whole screen.
+Draw page(Color4B colour = {230, 225, 215, 255}) {
+    Draw d = pictureAt(nullptr, {0, 0}, {kWidth / 20.0f, kHeight / 10.0f});
+    d.fill = colour;
+    return d;
+}
+
+TEST_F(DamageDraw, ScrolledListsComeOutAsWholeFrames) {
+    RefPtr<Texture> wallpaper = picture(random, kWidth, kHeight, 255);
+    RefPtr<Texture> label = picture(random, 40, 8, -1), photo = picture(random, 14, 11, 255);
+    RefPtr<Texture> glow = picture(random, 50, 40, -1), tiny = picture(random, 3, 2, 255);
+    // More than half the screen: drawn again whole, or moved.
+    const Rect list(10, 5, 140, 100), left(2, 4, 75, 110), right(82, 4, 75, 110);
+    std::vector<RefPtr<Texture>> fresh;
+    struct Case {
+        const char* what;
+        std::function<std::vector<Draw>(Scrolls)> scene;
+        bool moves;  // whether a list scrolled by whole pixels alone redraws less than the screen
+    };
+    const Case cases[] = {
+        {"rows on a plain page",
+         [&](Scrolls s) {
+             std::vector<Draw> d{page()};
+             addRows(d, list, s.first, label.get());
+             return d;
+         },
+         true},
+        {"rows on a wallpaper",
+         [&](Scrolls s) {
+             std::vector<Draw> d{pictureAt(wallpaper.get(), {0, 0})};
+             addRows(d, list, s.first, label.get());
+             return d;
+         },
+         false},
+        {"rows on the clear colour, a translucent page over the wallpaper's bottom",
+         [&](Scrolls s) {
+             std::vector<Draw> d{pictureAt(wallpaper.get(), {0, -100})};
+             Draw veil = page({90, 30, 30, 120});
+             veil.scale.y = 3;
+             d.push_back(veil);
+             addRows(d, list, s.first, label.get());
+             return d;
+         },
+         false},
+        {"a translucent glow over the list",
+         [&](Scrolls s) {
+             std::vector<Draw> d{page()};
+             addRows(d, list, s.first, label.get());
+             d.push_back(pictureAt(glow.get(), {60, 70}, {1, 1}, 150));
+             return d;
+         },
+         true},
+        {"scaled pictures cut by the list's edge",
+         [&](Scrolls s) {
+             std::vector<Draw> d{page()};
+             addRows(d, list, s.first, label.get(), photo.get());
+             addRows(d, list, s.first, label.get(), tiny.get(), {9.3f, 7.7f});
+             return d;
+         },
+         true},
+        {"a mirrored row",
+         [&](Scrolls s) {
+             std::vector<Draw> d{page()};
+             addRows(d, list, s.first, label.get());
+             d[4].flipX = true;
+             return d;
+         },
+         true},
+        {"a list reaching past the screen's top",
+         [&](Scrolls s) {
+             std::vector<Draw> d{page()};
+             addRows(d, Rect(10, 20, 140, 140.5f), s.first + 0.5f, label.get(), photo.get());
+             return d;
+         },
+         true},
+        // The last frame's pictures are gone: nothing may ask them.
+        {"pictures made anew each frame, over the list and cut by its edge",
+         [&](Scrolls s) {
+             fresh = {picture(random, 40, 8, -1), picture(random, 30, 20, -1)};
+             AutoreleasePool::instance().clear();  // the last frame's are freed here
+             std::vector<Draw> d{page()};
+             addRows(d, list, s.first, label.get());
+             d.push_back(pictureAt(fresh[0].get(), {20, 100}));
+             d.back().clip = list;
+             d.push_back(pictureAt(fresh[1].get(), {70, 50}, {1.5f, 1.5f}));
+             return d;
+         },
+         false},
+        {"two lists",
+         [&](Scrolls s) {
+             std::vector<Draw> d{page()};
+             addRows(d, left, s.first, label.get());
+             addRows(d, right, s.second, label.get(), photo.get());
+             return d;
+         },
+         false},
+    };
+    struct Step {
+        Scrolls to;
+        bool firstMovedAlone;  // by whole pixels
+    };
+    const Step steps[] = {
+        {{5, 0}, true},     {{10, 0}, true},       {{7, 0}, true},       {{7.5f, 0}, false},
+        {{7.5f, 4}, false}, {{-20.25f, 4}, false}, {{-19.25f, 4}, true}, {{-19.25f, -3}, false},
+        {{12, 9}, false},   {{52, 9}, true},       {{-40, 9}, false},    {{0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        damaged.renderer->forgetLastFrame();
+        draw(c.scene({}));
+        for (const Step& step : steps) {
+            const int64_t redrawn = draw(c.scene(step.to));
+            ASSERT_EQ(differing(), 0) << c.what << ", scrolled to " << step.to.first << ", " << step.to.second;
+            if (c.moves && step.firstMovedAlone) {
+                EXPECT_LT(redrawn, kWidth * kHeight) << c.what << ", scrolled to " << step.to.first;
+            }
+        }
+    }
+}
+
+TEST_F(DamageDraw, RandomScrollsComeOutAsWholeFrames) {
+    RefPtr<Texture> pictures[] = {
+        picture(random, 40, 8, -1),  picture(random, 14, 11, 255),    picture(random, 3, 2, 255),
+        picture(random, 25, 25, -1), picture(random, 1, 1, 90, true), picture(random, 6, 6, 255, true),
+    };
+    RefPtr<Texture> wallpaper = picture(random, kWidth, kHeight, 255);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    struct Row {
+        Texture* texture;
+        Vec2 at, scale;
+        uint8_t opacity;
+        Color4B fill;
+    };
+    int movedFrames = 0;
+    for (int round = 0; round < 40; ++round) {
+        const Rect list(uniform(-10, 30), uniform(-10, 30), uniform(90, 150), uniform(70, 130));
+        std::vector<Row> rows;
+        for (int i = 0; i < 30; ++i) {
+            const float scales[] = {1, 1, 1, 2, 0.6f, 2.7f, 15.3f};
+            Row r{
+                random() % 5 == 0 ? nullptr : pictures[random() % 6].get(),
+                {uniform(list.minX() - 20, list.maxX()), list.minY() - 60 + uniform(0, 1) + 8 * static_cast<float>(i)},
+                {scales[random() % 7], scales[random() % 7]},
+                static_cast<uint8_t>(random() % 3 == 0 ? random() : 255),
+                {static_cast<uint8_t>(random()), 90, 40, static_cast<uint8_t>(random() % 2 ? 255 : random())}};
+            rows.push_back(r);
+        }
+        const int background = static_cast<int>(random() % 3);  // a page, a wallpaper, the clear colour
+        const bool overlay = random() % 2 == 0;
+        const Vec2 overlayAt{uniform(-20, kWidth), uniform(-20, kHeight)};
+        auto scene = [&](Vec2 scroll) {
+            std::vector<Draw> d;
+            if (background == 0) d.push_back(page());
+            if (background == 1) d.push_back(pictureAt(wallpaper.get(), {0, 0}));
+            for (const Row& r : rows) {
+                d.push_back(pictureAt(r.texture, r.at + scroll, r.scale, r.opacity));
+                d.back().fill = r.fill;
+                d.back().clip = list;
+            }
+            if (overlay) d.push_back(pictureAt(pictures[3].get(), overlayAt, {1.3f, 1}, 170));
+            return d;
+        };
+        Vec2 scroll;
+        damaged.renderer->forgetLastFrame();
+        draw(scene(scroll));
+        for (int frame = 0; frame < 12; ++frame) {
+            switch (random() % 4) {
+                case 0: scroll.y += static_cast<float>(static_cast<int>(random() % 41) - 20); break;
+                case 1: scroll.y += uniform(-20, 20); break;
+                case 2: scroll.x += static_cast<float>(static_cast<int>(random() % 9) - 4); break;
+                default: rows[random() % rows.size()].opacity = static_cast<uint8_t>(random());
+            }
+            movedFrames += draw(scene(scroll)) < kWidth * kHeight;
+            ASSERT_EQ(differing(), 0) << "round " << round << ", frame " << frame;
+        }
+    }
+    EXPECT_GT(movedFrames, 100);
 }
 
 TEST_F(DamageDraw, RandomChangesComeOutAsWholeFrames) {
