@@ -374,14 +374,17 @@ bool Renderer::endFrame() {
     bool partial = findDamage(bounds);
     // A list scrolled damages all of it; moving its pixels may leave far less to draw.
     ScrollMove move;
+    // Once a move is chosen, damage_ holds what it leaves to draw.
+    bool damageKnown = targetKeepsLastFrame(bounds);
     if (findScrollMove(bounds, partial, move)) {
         partial = movePixels(move);
         if (!partial) move = {};
+        damageKnown = partial;
     }
     if (partial) {
         for (const SDL_Rect& area : damage_.rects()) drawWithin(area, true);
         if (move.area.w > 0) damage_.add(move.area);
-    } else {
+    } else if (!damageKnown || !drawAroundDamage(bounds)) {
         damage_.clear();
         damage_.add(bounds);
         drawWithin(bounds, false);
@@ -394,6 +397,24 @@ bool Renderer::endFrame() {
     lastBounds_ = bounds;
     haveLastFrame_ = true;
     commands_.clear();
+    return true;
+}
+
+bool Renderer::drawAroundDamage(const SDL_Rect& bounds) {
+    // Past half the target, the damage's rectangles would draw what they
+    // share again and again; but the pixels outside them all still hold the
+    // last frame. One rectangle around them is drawn, and shown, when it
+    // leaves out enough of the target (the bars above and below a list).
+    const std::vector<SDL_Rect>& rects = damage_.rects();
+    if (rects.empty()) return false;
+    SDL_Rect box = rects.front();
+    for (const SDL_Rect& r : rects) SDL_UnionRect(&box, &r, &box);
+    damage_.clear();
+    damage_.add(box);
+    widenForCutSensitiveDraws(bounds);
+    constexpr int64_t kMostOfTarget = 9;  // tenths
+    if (damage_.area() * 10 > static_cast<int64_t>(bounds.w) * bounds.h * kMostOfTarget) return false;
+    for (const SDL_Rect& area : damage_.rects()) drawWithin(area, true);
     return true;
 }
 

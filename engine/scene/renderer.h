@@ -148,6 +148,10 @@ private:
     // Gathers the damage against the last frame into damage_; false when the
     // whole frame is to be drawn instead.
     bool findDamage(const SDL_Rect& bounds);
+    // With the damage past half the target: draws the frame within one
+    // rectangle around it (widened as damage is) into damage_; false, drawing
+    // nothing, when that is most of the target.
+    bool drawAroundDamage(const SDL_Rect& bounds);
     // The target's pixels within a clip moved by whole pixels: area is where
     // they go (empty: no move), from there less by.
     struct ScrollMove {

@@ -152,6 +152,32 @@ TEST_F(DamageDraw, EachKindOfChangeRedrawsItsPixelsAsAWholeFrameWould) {
     }
 }
 
+// Changes over more than half the screen, with the top rows left alone (the
+// bars around a scrolled chat): drawn within one rectangle around them, and
+// no more shown; a stretched picture that rectangle would cut is drawn whole.
+TEST_F(DamageDraw, AFrameMostlyChangedIsDrawnAroundItsDamage) {
+    RefPtr<Texture> wallpaper = picture(random, kWidth, kHeight, 255);
+    RefPtr<Texture> photo = picture(random, 12, 9, 255), dot = picture(random, 10, 10, 255);
+    auto scene = [&](bool changed) {
+        std::vector<Draw> d{pictureAt(wallpaper.get(), {0, 0})};
+        // Its pixel rows 1 to 25 reach past the changes' top at row 24.
+        d.push_back(pictureAt(photo.get(), {112, 95}, {2.7f, 2.7f}));
+        d.push_back(pictureAt(dot.get(), {140, changed ? 45.0f : 40.0f}));
+        if (changed) {
+            d.push_back(pictureAt(nullptr, {0, 0}, {5.2f, 9.6f}));  // 104 x 96 pixels: over half
+            d.back().fill = {200, 40, 90, 120};
+        }
+        return d;
+    };
+    draw(scene(false));
+    const int64_t redrawn = draw(scene(true));
+    EXPECT_EQ(differing(), 0);
+    EXPECT_LT(redrawn, kWidth * kHeight * 9 / 10) << "the rows above the changes are neither drawn nor shown";
+    EXPECT_GT(redrawn, kWidth * kHeight / 2);
+    draw(scene(false));
+    EXPECT_EQ(differing(), 0) << "and back";
+}
+
 // Where each of two lists is scrolled to.
 struct Scrolls {
     float first = 0, second = 0;
