@@ -88,7 +88,11 @@ void Renderer::submitTexture(Texture& texture, const Rect& src, const SDL_FRect&
 void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,
                            bool flipX, bool flipY) {
     bool modulated = tint != Color3B::white() || opacity != 255;
-    if ((modulated || !texture.isOpaque()) && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
+    // Opaque pictures too are copied here rather than by SDL, whose copy
+    // writes past the cache: every picture drawn over one would read the frame
+    // back from memory.
+    if ((modulated || !texture.isOneOpaqueColor()) && !flipX && !flipY &&
+        blendInSoftware(texture, s, d, tint, opacity)) {
         ++counts_.softwareBlends;
         return;
     }
@@ -485,10 +489,12 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     const auto* srcPixels = static_cast<const uint8_t*>(picture->pixels) +
                             (from.y + visible.y - to.y) * picture->pitch + (from.x + visible.x - to.x) * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + visible.y * target->pitch + visible.x * 4;
+    const software_blend::Picture part{srcPixels, picture->pitch, &texture.alphaRuns(), from.x + visible.x - to.x,
+                                       from.y + visible.y - to.y};
     if (tint == Color3B::white() && opacity == 255)
-        software_blend::blendPlain(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h);
+        software_blend::blendPlain(part, dstPixels, target->pitch, visible.w, visible.h);
     else
-        software_blend::blendModulated(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h,
+        software_blend::blendModulated(part, dstPixels, target->pitch, visible.w, visible.h,
                                        {tint.r, tint.g, tint.b, opacity});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
@@ -522,13 +528,17 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     if (!SDL_IntersectRect(&to, &part, &part)) return true;
     SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
     SDL_Surface* target = softwareTarget_;
-    if ((!modulated && texture.isOpaque()) || stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0))
+    if (stretched->format->format != SDL_PIXELFORMAT_ARGB8888 || (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0))
         return SDL_LowerBlit(stretched, &from, target, &part) == 0;
-    // A blend as SDL's blit would make it, a few pixels at a time.
+    // A copy or a blend as SDL's blit would make it; the copy through the
+    // cache, as in blendInSoftware.
     const auto* srcPixels = static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + part.y * target->pitch + part.x * 4;
-    if (modulated)
+    if (!modulated && texture.isOpaque())
+        for (int y = 0; y < part.h; ++y)
+            std::memcpy(dstPixels + y * target->pitch, srcPixels + y * stretched->pitch,
+                        static_cast<size_t>(part.w) * 4);
+    else if (modulated)
         software_blend::blendModulated(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h,
                                        {tint.r, tint.g, tint.b, opacity});
     else

@@ -173,8 +173,9 @@ private:
     void applyClip();
     // The clip rectangle as SDL is given it (whole pixels), false when there is none.
     bool clipPixels(SDL_Rect& out) const;
-    // Draws a modulated, unscaled, unflipped copy into the software target;
-    // false leaves the drawing to SDL (a scaled copy, another pixel format).
+    // Draws an unscaled, unflipped copy into the software target, blended,
+    // tinted or (opaque) copied; false leaves the drawing to SDL (a scaled
+    // copy, another pixel format).
     bool blendInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
                          uint8_t opacity);
     // Draws a scaled, unflipped copy into the software target from a stretch

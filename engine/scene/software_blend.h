@@ -11,6 +11,8 @@
 // dst = src + dst * (255 - alpha) / 255 (alpha too).
 #pragma once
 
+#include "engine/scene/alpha_runs.h"
+
 #include <cstdint>
 
 namespace eng::software_blend {
@@ -28,5 +30,20 @@ void blendPlain(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, in
 // Both buffers hold ARGB8888 pixels (alpha in the top byte); pitches in bytes.
 void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height,
                     Modulation modulation);
+
+// A part of a picture whose runs are known: pixels is where the part starts,
+// at (x, y) of the picture the runs describe.
+struct Picture {
+    const uint8_t* pixels;
+    int pitch;
+    const AlphaRuns* runs;
+    int x, y;
+};
+
+// The same blends, the same pixels: along the picture's runs, an opaque run
+// copied (or only tinted), a clear one left out. A part the runs do not
+// describe (no runs, or beyond their size) is blended pixel by pixel.
+void blendPlain(const Picture& picture, uint8_t* dst, int dstPitch, int width, int height);
+void blendModulated(const Picture& picture, uint8_t* dst, int dstPitch, int width, int height, Modulation modulation);
 
 }  // namespace eng::software_blend

@@ -2,6 +2,7 @@
 #include "engine/scene/texture.h"
 
 #include "engine/base/log.h"
+#include "engine/scene/alpha_runs.h"
 #include "engine/scene/renderer.h"
 #include "engine/services/file_utils.h"
 
@@ -104,6 +105,17 @@ void Texture::findOpacity() {
         }
     opaque_ = opaque;
     if (opaque && one) oneColor_ = Color4B(first >> 16 & 0xFF, first >> 8 & 0xFF, first & 0xFF, 255);
+}
+
+const AlphaRuns& Texture::alphaRuns() const {
+    if (!alphaRuns_) {
+        // The pixels never change once made: the runs hold as long as the texture.
+        alphaRuns_ = std::make_unique<AlphaRuns>(
+            surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888
+                ? AlphaRuns::of(static_cast<const uint8_t*>(surface_->pixels), surface_->pitch, width_, height_)
+                : AlphaRuns{});
+    }
+    return *alphaRuns_;
 }
 
 Texture::~Texture() {

@@ -90,10 +90,11 @@ TEST(FrameDraw, LeavingOutCoveredDrawsAndFillingOneColourPicturesChangesNoPixel)
         picture(random, 25, 25, -1),       // every alpha: hides nothing
         picture(random, 160, 120, 255),    // full-screen opaque
         picture(random, 4, 4, 128, true),  // one colour, translucent: copied
+        shapedPicture(random, 31, 17),     // clear, opaque and soft runs: copied, skipped and blended
     };
     for (int round = 0; round < 20; ++round) {
         std::vector<Draw> draws;
-        for (int i = 0; i < 60; ++i) draws.push_back(randomDraw(random, pictures[random() % 5].get()));
+        for (int i = 0; i < 60; ++i) draws.push_back(randomDraw(random, pictures[random() % 6].get()));
         // Last, and so seen: the one-colour picture stretched, as a screen's background is.
         draws.push_back({pictures[1].get(),
                          Affine::translation(-3.5f, 60.25f) * Affine::scaling(30.1f, 9.7f),
