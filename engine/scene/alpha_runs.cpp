@@ -44,8 +44,7 @@ AlphaRuns AlphaRuns::of(const uint8_t* pixels, int pitch, int width, int height)
     // Noise would map to more runs than they save: every row one mixed run.
     const size_t rows = static_cast<size_t>(height), area = static_cast<size_t>(width) * rows;
     if (map.runs_.size() > 3 * rows + area / kFewestPixelsPerRun) {
-        map.runs_.assign(rows,
-                         {static_cast<uint32_t>(Kind::Mixed) << 30 | static_cast<uint32_t>(width)});
+        map.runs_.assign(rows, {static_cast<uint32_t>(Kind::Mixed) << 30 | static_cast<uint32_t>(width)});
         for (int y = 0; y <= height; ++y) map.rowStarts_[static_cast<size_t>(y)] = static_cast<uint32_t>(y);
     }
     map.runs_.shrink_to_fit();

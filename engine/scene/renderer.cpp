@@ -581,18 +581,16 @@ bool Renderer::writeInSoftware(const SDL_Rect& rect, Color4B color) {
     if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_Rect bounds{0, 0, target->w, target->h}, r;
     if (!SDL_IntersectRect(&rect, &bounds, &r)) return true;
-    // SDL fills a large area faster, writing past the cache; a small one
-    // costs it more to set up than to fill.
-    constexpr int64_t kMaxPixels = 128 * 128;
-    if (static_cast<int64_t>(r.w) * r.h > kMaxPixels) return false;
+    // A small area costs SDL more to set up than to fill, and SDL fills a
+    // large one past the cache, where every picture drawn over it then reads
+    // it back from memory.
     // Earlier draws may still wait in SDL's queue; they go first.
     SDL_RenderFlush(sdl_);
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     const Uint32 pixel = static_cast<Uint32>(color.a) << 24 | static_cast<Uint32>(color.r) << 16 |
                          static_cast<Uint32>(color.g) << 8 | color.b;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        std::fill_n(reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + r.x, r.w,
-                    pixel);
+    software_blend::fill(static_cast<uint8_t*>(target->pixels) + r.y * target->pitch + r.x * 4, target->pitch, r.w, r.h,
+                         pixel);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }

@@ -168,7 +168,7 @@ private:
     void fillPixels(const SDL_FRect& dest, Color4B color);
     // Writes the colour as it is over the pixels of the software target
     // within the rectangle, as SDL fills unblended; false leaves it to SDL
-    // (no such target, another pixel format, a large area).
+    // (no such target, another pixel format).
     bool writeInSoftware(const SDL_Rect& rect, Color4B color);
     void applyClip();
     // The clip rectangle as SDL is given it (whole pixels), false when there is none.

@@ -241,6 +241,17 @@ void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch
     for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch) blendModulatedSpan(src, dst, width, modulation);
 }
 
+void fill(uint8_t* dst, int dstPitch, int width, int height, uint32_t pixel) {
+    for (int y = 0; y < height; ++y, dst += dstPitch) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+        for (; x + 4 <= width; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), four);
+#endif
+        for (; x < width; ++x) std::memcpy(dst + 4 * x, &pixel, 4);
+    }
+}
+
 void blendPlain(const Picture& picture, uint8_t* dst, int dstPitch, int width, int height) {
     if (!runsFit(picture, width, height)) {
         blendPlain(picture.pixels, picture.pitch, dst, dstPitch, width, height);

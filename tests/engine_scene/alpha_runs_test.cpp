@@ -31,7 +31,8 @@ std::string runsOf(const AlphaRuns& runs, int y) {
     std::string out;
     int x = 0;
     for (const AlphaRuns::Run& run : runs.row(y)) {
-        out += std::string(out.empty() ? "" : " ") + "COM"[static_cast<int>(run.kind())] + std::to_string(run.end() - x);
+        out +=
+            std::string(out.empty() ? "" : " ") + "COM"[static_cast<int>(run.kind())] + std::to_string(run.end() - x);
         x = run.end();
     }
     return out;
@@ -46,7 +47,7 @@ TEST(AlphaRuns, RowsMapToRunsWithShortStretchesCountedAsMixed) {
         {"##########", "O10"},
         {"+", "M1"},
         {".........+++++########################++", "C9 M5 O24 M2"},
-        {"++#######++", "M11"},       // seven opaque pixels: not worth a run of their own
+        {"++#######++", "M11"},        // seven opaque pixels: not worth a run of their own
         {"++########++", "M2 O8 M2"},  // eight are
         {"...########", "M3 O8"},      // a short clear start joins the mixed run
         {"#######........", "M7 C8"},
@@ -124,8 +125,8 @@ TEST(AlphaRunsBlend, ShapedPicturesDrawnAlongTheirRunsMatchSDLBitForBit) {
     std::mt19937 random(20270102);
     // A backdrop with every alpha, so that a pixel wrongly left or copied shows.
     RefPtr<Texture> backdrop = picture(random, kWidth, kHeight, -1);
-    RefPtr<Texture> pictures[] = {shapedPicture(random, 90, 40), shapedPicture(random, 27, 40),
-                                  shapedPicture(random, 9, 30), shapedPicture(random, 1, 5),
+    RefPtr<Texture> pictures[] = {shapedPicture(random, 90, 40),          shapedPicture(random, 27, 40),
+                                  shapedPicture(random, 9, 30),           shapedPicture(random, 1, 5),
                                   shapedPicture(random, kWidth + 30, 25), picture(random, 50, 20, 255)};
     std::vector<Draw> draws;
     for (int i = 0; i < 800; ++i) draws.push_back(randomDraw(random, pictures[i % 6].get()));
