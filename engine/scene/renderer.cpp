@@ -183,6 +183,17 @@ void Renderer::record(Texture* texture, const SDL_Rect& source, const SDL_FRect&
     commands_.push_back(c);
 }
 
+bool Renderer::mayShow(const Affine& world, const Rect& rect) const {
+    const Rect px = toPixels(world.applyToRect(rect));
+    // A pixel's margin: a draw's own rectangle inside may round otherwise.
+    const SDL_FRect d{px.origin.x - 1, px.origin.y - 1, px.size.width + 2, px.size.height + 2};
+    SDL_Rect clip{};
+    const bool clipped = clipPixels(clip);
+    const SDL_Rect bounds = targetBounds();
+    const SDL_Rect touched = reach(d, clipped, clip, bounds.w, bounds.h);
+    return touched.w > 0 && touched.h > 0;
+}
+
 bool Renderer::sameDraw(const Command& a, const Command& b) {
     auto sameRect = [](const SDL_Rect& x, const SDL_Rect& y) { return SDL_RectEquals(&x, &y) == SDL_TRUE; };
     return a.serial == b.serial && sameRect(a.source, b.source) && a.dest.x == b.dest.x && a.dest.y == b.dest.y &&

@@ -104,6 +104,10 @@ public:
                           Color3B tint, uint8_t opacity);
     // Fills a rectangle of node space, blending by the colour's alpha.
     void fillRect(const Affine& world, const Rect& rect, Color4B color);
+    // False when nothing drawn within the rectangle (node space) through the
+    // world transform can touch a pixel of the target inside the clip: a node
+    // with many draws there need make none of them.
+    bool mayShow(const Affine& world, const Rect& rect) const;
 
     // Clips drawing to a rectangle in design space, intersected with the current clip.
     void pushClip(const Rect& worldRect);
