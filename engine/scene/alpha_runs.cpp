@@ -30,8 +30,11 @@ AlphaRuns AlphaRuns::of(const uint8_t* pixels, int pitch, int width, int height)
         for (int x = 0; x < width;) {
             Kind kind = kindOf(row + 4 * x);
             int end = x + 1;
-            while (end < width && kindOf(row + 4 * end) == kind) ++end;
+            bool oneColour = true;
+            for (; end < width && kindOf(row + 4 * end) == kind; ++end)
+                oneColour = oneColour && std::memcmp(row + 4 * end, row + 4 * x, 4) == 0;
             if (kind != Kind::Mixed && end - x < kShortest) kind = Kind::Mixed;
+            if (kind == Kind::Opaque && oneColour) kind = Kind::OneColour;
             const uint32_t packed = static_cast<uint32_t>(kind) << 30 | static_cast<uint32_t>(end);
             if (map.runs_.size() > rowStart && map.runs_.back().kind() == kind)
                 map.runs_.back().packed = packed;  // a short stretch joins the mixed run before it

@@ -1,7 +1,8 @@
 // Where a picture is clear, opaque or in between, row by row: the software
-// blend copies an opaque stretch, skips a clear one and blends only the rest.
-// Bubbles, icons and buttons are mostly opaque inside a thin soft edge, so
-// most of their pixels need neither the target's pixel nor any arithmetic.
+// blend copies an opaque stretch (or fills it, when it is one colour), skips a
+// clear one and blends only the rest. Bubbles, icons and buttons are mostly
+// opaque inside a thin soft edge, so most of their pixels need neither the
+// target's pixel nor any arithmetic, and a bubble's not even its own.
 //
 //   AlphaRuns runs = AlphaRuns::of(pixels, pitch, width, height);  // ARGB8888
 //   for (const AlphaRuns::Run& run : runs.row(y)) ...              // left to right, ending at width
@@ -21,7 +22,8 @@ namespace eng {
 
 class AlphaRuns {
 public:
-    enum class Kind : uint8_t { Clear, Opaque, Mixed };
+    // OneColour: opaque, every pixel the run's first.
+    enum class Kind : uint8_t { Clear, Opaque, Mixed, OneColour };
     struct Run {
         uint32_t packed;  // the kind in the top two bits, the end below
         Kind kind() const { return static_cast<Kind>(packed >> 30); }

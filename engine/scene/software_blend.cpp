@@ -258,10 +258,15 @@ void blendPlain(const Picture& picture, uint8_t* dst, int dstPitch, int width, i
         return;
     }
     alongRuns(picture, dst, dstPitch, width, height, [](AlphaRuns::Kind kind, const uint8_t* s, uint8_t* d, int n) {
-        if (kind == AlphaRuns::Kind::Opaque)
+        if (kind == AlphaRuns::Kind::OneColour) {
+            uint32_t colour;
+            std::memcpy(&colour, s, 4);
+            fill(d, 0, n, 1, colour);
+        } else if (kind == AlphaRuns::Kind::Opaque) {
             std::memcpy(d, s, static_cast<size_t>(n) * 4);
-        else if (kind == AlphaRuns::Kind::Mixed)
+        } else if (kind == AlphaRuns::Kind::Mixed) {
             blendPlainSpan(s, d, n);
+        }
     });
 }
 
@@ -271,7 +276,8 @@ void blendModulated(const Picture& picture, uint8_t* dst, int dstPitch, int widt
         return;
     }
     alongRuns(picture, dst, dstPitch, width, height, [&](AlphaRuns::Kind kind, const uint8_t* s, uint8_t* d, int n) {
-        if (kind == AlphaRuns::Kind::Opaque && modulation.a == 255)
+        const bool opaque = kind == AlphaRuns::Kind::Opaque || kind == AlphaRuns::Kind::OneColour;
+        if (opaque && modulation.a == 255)
             modulateOpaqueSpan(s, d, n, modulation);
         else if (kind != AlphaRuns::Kind::Clear)
             blendModulatedSpan(s, d, n, modulation);

@@ -1,5 +1,5 @@
-// A picture's rows as clear, opaque and mixed runs, and the software blend
-// that copies, skips and blends along them: the runs a row maps to, and
+// A picture's rows as clear, opaque, one-colour and mixed runs, and the
+// software blend that copies, fills, skips and blends along them: the runs a row maps to, and
 // drawings of shaped pictures (their runs cut at every offset, by the
 // target's edges, by clips) against the same drawings left to SDL, bit for bit.
 #include "engine/scene/alpha_runs.h"
@@ -19,11 +19,14 @@ using namespace eng;
 
 namespace {
 
-// A row written as '.' clear, '#' opaque, '+' in between, and its runs as
-// "C9 O8 M3" (kind and length).
+// A row written as '.' clear, '#' opaque, '=' opaque in one colour, '+' in
+// between, and its runs as "C9 O8 M3 F8" (kind and length).
 std::vector<uint32_t> rowOf(const std::string& pattern) {
     std::vector<uint32_t> pixels;
-    for (char c : pattern) pixels.push_back((c == '.' ? 0u : c == '#' ? 255u : 77u) << 24 | 0x123456u);
+    for (char c : pattern) {
+        const uint32_t alpha = c == '.' ? 0u : c == '#' || c == '=' ? 255u : 77u;
+        pixels.push_back(alpha << 24 | (c == '=' ? 0x123456u : static_cast<uint32_t>(pixels.size()) * 0x10101u));
+    }
     return pixels;
 }
 
@@ -32,7 +35,7 @@ std::string runsOf(const AlphaRuns& runs, int y) {
     int x = 0;
     for (const AlphaRuns::Run& run : runs.row(y)) {
         out +=
-            std::string(out.empty() ? "" : " ") + "COM"[static_cast<int>(run.kind())] + std::to_string(run.end() - x);
+            std::string(out.empty() ? "" : " ") + "COMF"[static_cast<int>(run.kind())] + std::to_string(run.end() - x);
         x = run.end();
     }
     return out;
@@ -52,6 +55,10 @@ TEST(AlphaRuns, RowsMapToRunsWithShortStretchesCountedAsMixed) {
         {"...########", "M3 O8"},      // a short clear start joins the mixed run
         {"#######........", "M7 C8"},
         {"++.......#######........", "M16 C8"},  // short stretches one after another make one mixed run
+        {"========", "F8"},                      // filled, not copied
+        {"++========#########", "M2 O17"},       // one colour in part of an opaque run: copied
+        {"=======#", "O8"},
+        {"...=====....=", "M13"},
     };
     for (const Case& c : cases) {
         const std::vector<uint32_t> pixels = rowOf(c.row);
