@@ -500,9 +500,12 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     const auto* srcPixels = static_cast<const uint8_t*>(picture->pixels) +
                             (from.y + visible.y - to.y) * picture->pitch + (from.x + visible.x - to.x) * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + visible.y * target->pitch + visible.x * 4;
-    const software_blend::Picture part{srcPixels, picture->pitch, &texture.alphaRuns(), from.x + visible.x - to.x,
-                                       from.y + visible.y - to.y};
-    if (tint == Color3B::white() && opacity == 255)
+    // An opaque picture's runs are its rows: it needs no map.
+    const software_blend::Picture part{srcPixels, picture->pitch, texture.isOpaque() ? nullptr : &texture.alphaRuns(),
+                                       from.x + visible.x - to.x, from.y + visible.y - to.y};
+    if (tint == Color3B::white() && opacity == 255 && texture.isOpaque())
+        software_blend::copy(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h);
+    else if (tint == Color3B::white() && opacity == 255)
         software_blend::blendPlain(part, dstPixels, target->pitch, visible.w, visible.h);
     else
         software_blend::blendModulated(part, dstPixels, target->pitch, visible.w, visible.h,
@@ -546,9 +549,7 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     const auto* srcPixels = static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + part.y * target->pitch + part.x * 4;
     if (!modulated && texture.isOpaque())
-        for (int y = 0; y < part.h; ++y)
-            std::memcpy(dstPixels + y * target->pitch, srcPixels + y * stretched->pitch,
-                        static_cast<size_t>(part.w) * 4);
+        software_blend::copy(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h);
     else if (modulated)
         software_blend::blendModulated(srcPixels, stretched->pitch, dstPixels, target->pitch, part.w, part.h,
                                        {tint.r, tint.g, tint.b, opacity});

@@ -252,6 +252,11 @@ void fill(uint8_t* dst, int dstPitch, int width, int height, uint32_t pixel) {
     }
 }
 
+void copy(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height) {
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch)
+        std::memcpy(dst, src, static_cast<size_t>(width) * 4);
+}
+
 void blendPlain(const Picture& picture, uint8_t* dst, int dstPitch, int width, int height) {
     if (!runsFit(picture, width, height)) {
         blendPlain(picture.pixels, picture.pitch, dst, dstPitch, width, height);

@@ -36,6 +36,8 @@ void blendModulated(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch
 // Every pixel of the width x height area set to the ARGB pixel, through the
 // cache (SDL's own fill writes a large area past it).
 void fill(uint8_t* dst, int dstPitch, int width, int height, uint32_t pixel);
+// The pixels copied as they are, through the cache as well.
+void copy(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int width, int height);
 
 // A part of a picture whose runs are known: pixels is where the part starts,
 // at (x, y) of the picture the runs describe.
