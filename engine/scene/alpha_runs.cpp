@@ -54,9 +54,4 @@ AlphaRuns AlphaRuns::of(const uint8_t* pixels, int pitch, int width, int height)
     return map;
 }
 
-AlphaRuns::Row AlphaRuns::row(int y) const {
-    const Run* base = runs_.data();
-    return {base + rowStarts_[static_cast<size_t>(y)], base + rowStarts_[static_cast<size_t>(y) + 1]};
-}
-
 }  // namespace eng

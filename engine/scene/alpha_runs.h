@@ -46,7 +46,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // The runs of row y (0 <= y < height()), which together cover [0, width()).
-    Row row(int y) const;
+    Row row(int y) const {
+        const Run* base = runs_.data();
+        return {base + rowStarts_[static_cast<std::size_t>(y)], base + rowStarts_[static_cast<std::size_t>(y) + 1]};
+    }
     std::size_t bytes() const { return rowStarts_.capacity() * sizeof(uint32_t) + runs_.capacity() * sizeof(Run); }
 
 private:

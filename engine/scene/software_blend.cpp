@@ -181,12 +181,14 @@ void blendSpan(const uint8_t* src, uint8_t* dst, int count, Wide wide, [[maybe_u
     const int done = wide(src, dst, count);
     if (done == count) return;
 #if defined(__SSE2__)
-    uint8_t s[16] = {}, d[16] = {};
-    const auto rest = static_cast<size_t>(count - done) * 4;
-    std::memcpy(s, src + 4 * done, rest);
-    std::memcpy(d, dst + 4 * done, rest);
-    wide(s, d, 4);
-    std::memcpy(dst + 4 * done, d, rest);
+    uint32_t s[4] = {}, d[4] = {};
+    const int rest = count - done;
+    for (int i = 0; i < rest; ++i) {
+        std::memcpy(&s[i], src + 4 * (done + i), 4);
+        std::memcpy(&d[i], dst + 4 * (done + i), 4);
+    }
+    wide(reinterpret_cast<const uint8_t*>(s), reinterpret_cast<uint8_t*>(d), 4);
+    for (int i = 0; i < rest; ++i) std::memcpy(dst + 4 * (done + i), &d[i], 4);
 #else
     scalar(src + 4 * done, dst + 4 * done, count - done);
 #endif
