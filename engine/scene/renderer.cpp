@@ -94,7 +94,11 @@ void Renderer::submitTexture(Texture& texture, const Rect& src, const SDL_FRect&
 void Renderer::copyTexture(Texture& texture, const SDL_Rect& s, const SDL_FRect& d, Color3B tint, uint8_t opacity,
                            bool flipX, bool flipY) {
     bool modulated = tint != Color3B::white() || opacity != 255;
-    if ((modulated || !texture.isOpaque()) && !flipX && !flipY && blendInSoftware(texture, s, d, tint, opacity)) {
+    // Opaque pictures too are copied here rather than by SDL, whose copy
+    // writes past the cache: every picture drawn over one would read the frame
+    // back from memory.
+    if ((modulated || !texture.isOneOpaqueColor()) && !flipX && !flipY &&
+        blendInSoftware(texture, s, d, tint, opacity)) {
         ++counts_.softwareBlends;
         return;
     }
@@ -167,6 +171,17 @@ void Renderer::record(Texture* texture, const SDL_Rect& source, const SDL_FRect&
     SDL_Rect touched = reach(c.dest, c.clipped, c.clip, bounds.w, bounds.h);
     if (touched.w <= 0 || touched.h <= 0) return;  // off the target or clipped away: nothing to draw or compare
     commands_.push_back(c);
+}
+
+bool Renderer::mayShow(const Affine& world, const Rect& rect) const {
+    const Rect px = toPixels(world.applyToRect(rect));
+    // A pixel's margin: a draw's own rectangle inside may round otherwise.
+    const SDL_FRect d{px.origin.x - 1, px.origin.y - 1, px.size.width + 2, px.size.height + 2};
+    SDL_Rect clip{};
+    const bool clipped = clipPixels(clip);
+    const SDL_Rect bounds = targetBounds();
+    const SDL_Rect touched = reach(d, clipped, clip, bounds.w, bounds.h);
+    return touched.w > 0 && touched.h > 0;
 }
 
 bool Renderer::sameDraw(const Command& a, const Command& b) {
@@ -497,10 +512,15 @@ bool Renderer::blendInSoftware(const Texture& texture, const SDL_Rect& source, c
     const auto* srcPixels = static_cast<const uint8_t*>(picture->pixels) +
                             (from.y + visible.y - to.y) * picture->pitch + (from.x + visible.x - to.x) * 4;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + visible.y * target->pitch + visible.x * 4;
-    if (tint == Color3B::white() && opacity == 255)
-        software_blend::blendPlain(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h);
+    // An opaque picture's runs are its rows: it needs no map.
+    const software_blend::Picture part{srcPixels, picture->pitch, texture.isOpaque() ? nullptr : &texture.alphaRuns(),
+                                       from.x + visible.x - to.x, from.y + visible.y - to.y};
+    if (tint == Color3B::white() && opacity == 255 && texture.isOpaque())
+        software_blend::copy(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h);
+    else if (tint == Color3B::white() && opacity == 255)
+        software_blend::blendPlain(part, dstPixels, target->pitch, visible.w, visible.h);
     else
-        software_blend::blendModulated(srcPixels, picture->pitch, dstPixels, target->pitch, visible.w, visible.h,
+        software_blend::blendModulated(part, dstPixels, target->pitch, visible.w, visible.h,
                                        {tint.r, tint.g, tint.b, opacity});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
@@ -543,17 +563,20 @@ bool Renderer::copyStretchedInSoftware(Texture& texture, const SDL_Rect& source,
     if (!SDL_IntersectRect(&to, &part, &part)) return true;
     SDL_Rect from{part.x - to.x, part.y - to.y, part.w, part.h};
     SDL_Surface* target = softwareTarget_;
-    if (stretched && ((!modulated && texture.isOpaque()) || stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+    if (stretched && (stretched->format->format != SDL_PIXELFORMAT_ARGB8888 ||
                       (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)))
         return SDL_LowerBlit(stretched, &from, target, &part) == 0;
     if (!stretched && SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-    // A blend as SDL's blit would make it, a few pixels at a time.
+    // A copy or a blend as SDL's blit would make it, a few pixels at a time;
+    // the copy through the cache, as in blendInSoftware.
     const auto* srcPixels =
         stretched ? static_cast<const uint8_t*>(stretched->pixels) + from.y * stretched->pitch + from.x * 4
                   : reinterpret_cast<const uint8_t*>(row.data() + from.x);
     const int srcPitch = stretched ? stretched->pitch : 0;
     auto* dstPixels = static_cast<uint8_t*>(target->pixels) + part.y * target->pitch + part.x * 4;
-    if (modulated)
+    if (stretched && !modulated && texture.isOpaque())
+        software_blend::copy(srcPixels, srcPitch, dstPixels, target->pitch, part.w, part.h);
+    else if (modulated)
         software_blend::blendModulated(srcPixels, srcPitch, dstPixels, target->pitch, part.w, part.h,
                                        {tint.r, tint.g, tint.b, opacity});
     else
@@ -596,18 +619,16 @@ bool Renderer::writeInSoftware(const SDL_Rect& rect, Color4B color) {
     if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_Rect bounds{0, 0, target->w, target->h}, r;
     if (!SDL_IntersectRect(&rect, &bounds, &r)) return true;
-    // SDL fills a large area faster, writing past the cache; a small one
-    // costs it more to set up than to fill.
-    constexpr int64_t kMaxPixels = 128 * 128;
-    if (static_cast<int64_t>(r.w) * r.h > kMaxPixels) return false;
+    // A small area costs SDL more to set up than to fill, and SDL fills a
+    // large one past the cache, where every picture drawn over it then reads
+    // it back from memory.
     // Earlier draws may still wait in SDL's queue; they go first.
     SDL_RenderFlush(sdl_);
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     const Uint32 pixel = static_cast<Uint32>(color.a) << 24 | static_cast<Uint32>(color.r) << 16 |
                          static_cast<Uint32>(color.g) << 8 | color.b;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        std::fill_n(reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch) + r.x, r.w,
-                    pixel);
+    software_blend::fill(static_cast<uint8_t*>(target->pixels) + r.y * target->pitch + r.x * 4, target->pitch, r.w, r.h,
+                         pixel);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }

@@ -107,6 +107,10 @@ public:
                           Color3B tint, uint8_t opacity);
     // Fills a rectangle of node space, blending by the colour's alpha.
     void fillRect(const Affine& world, const Rect& rect, Color4B color);
+    // False when nothing drawn within the rectangle (node space) through the
+    // world transform can touch a pixel of the target inside the clip: a node
+    // with many draws there need make none of them.
+    bool mayShow(const Affine& world, const Rect& rect) const;
 
     // Clips drawing to a rectangle in design space, intersected with the current clip.
     void pushClip(const Rect& worldRect);
@@ -202,13 +206,14 @@ private:
     void fillPixels(const SDL_FRect& dest, Color4B color);
     // Writes the colour as it is over the pixels of the software target
     // within the rectangle, as SDL fills unblended; false leaves it to SDL
-    // (no such target, another pixel format, a large area).
+    // (no such target, another pixel format).
     bool writeInSoftware(const SDL_Rect& rect, Color4B color);
     void applyClip();
     // The clip rectangle as SDL is given it (whole pixels), false when there is none.
     bool clipPixels(SDL_Rect& out) const;
-    // Draws a modulated, unscaled, unflipped copy into the software target;
-    // false leaves the drawing to SDL (a scaled copy, another pixel format).
+    // Draws an unscaled, unflipped copy into the software target, blended,
+    // tinted or (opaque) copied; false leaves the drawing to SDL (a scaled
+    // copy, another pixel format).
     bool blendInSoftware(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint,
                          uint8_t opacity);
     // Draws a scaled, unflipped copy into the software target from a stretch

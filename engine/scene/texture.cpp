@@ -2,6 +2,7 @@
 #include "engine/scene/texture.h"
 
 #include "engine/base/log.h"
+#include "engine/scene/alpha_runs.h"
 #include "engine/scene/renderer.h"
 #include "engine/services/file_utils.h"
 
@@ -108,6 +109,17 @@ void Texture::findOpacity() {
 uint32_t Texture::onePixel() const {
     const Color4B c = oneColor();
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
+const AlphaRuns& Texture::alphaRuns() const {
+    if (!alphaRuns_) {
+        // The pixels never change once made: the runs hold as long as the texture.
+        alphaRuns_ = std::make_unique<AlphaRuns>(
+            surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888
+                ? AlphaRuns::of(static_cast<const uint8_t*>(surface_->pixels), surface_->pitch, width_, height_)
+                : AlphaRuns{});
+    }
+    return *alphaRuns_;
 }
 
 Texture::~Texture() {

@@ -18,6 +18,7 @@
 #include "engine/base/service_slot.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,7 @@ struct SDL_Texture;
 
 namespace eng {
 
+class AlphaRuns;
 class Renderer;
 
 class Texture : public Ref {
@@ -65,6 +67,9 @@ public:
     // picture is that pixel (ARGB) everywhere.
     bool isOneColor() const { return oneColor_.has_value(); }
     uint32_t onePixel() const;
+    // Where the picture is clear, opaque or in between, row by row; found on
+    // the first call (the software blend's), empty without pixels.
+    const AlphaRuns& alphaRuns() const;
 
     // The source rectangle stretched to width x height as SDL's linear scaling
     // does, kept for the next frames that draw it at that size; null when it
@@ -93,6 +98,7 @@ private:
     uint64_t serial_ = 0;
     bool opaque_ = false;
     std::optional<Color4B> oneColor_;
+    mutable std::unique_ptr<AlphaRuns> alphaRuns_;
     std::string path_;
     std::string shrunkFrom_;
     SDL_Surface* stretched_ = nullptr;

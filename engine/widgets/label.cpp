@@ -126,6 +126,7 @@ void Label::relayout() {
     constexpr float kSlack = 0.5f;
     const float ascent = font_ ? font_->ascent() : 0;
     letters_.assign(codePoints_.size(), Letter{});
+    glyphBounds_.reset();
     // Without a font nothing was placed, and nothing shows.
     for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
         const PlacedGlyph& g = layout_.glyphs[i];
@@ -178,10 +179,32 @@ Sprite* Label::getLetter(int index) {
     return letterSprites_.empty() ? nullptr : letterSprites_[static_cast<size_t>(index)];
 }
 
+const std::optional<Rect>& Label::glyphBounds() {
+    if (glyphBounds_) return *glyphBounds_;
+    std::optional<Rect> bounds;
+    for (size_t i = 0; i < codePoints_.size(); ++i) {
+        Texture* picture = letters_[i].shown ? font_->glyphTexture(codePoints_[i]) : nullptr;
+        if (!picture) continue;
+        const Rect r = glyphRect(codePoints_[i], letters_[i], *picture);
+        if (!bounds) {
+            bounds = r;
+            continue;
+        }
+        const float x0 = std::min(bounds->minX(), r.minX()), y0 = std::min(bounds->minY(), r.minY());
+        const float x1 = std::max(bounds->maxX(), r.maxX()), y1 = std::max(bounds->maxY(), r.maxY());
+        bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return *(glyphBounds_ = bounds);
+}
+
 void Label::draw(Renderer& renderer, const Affine& world, uint8_t displayedOpacity) {
     if (!font_ || !letterSprites_.empty()) return;
     uint8_t opacity = multiply(displayedOpacity, textColor_.a);
     if (opacity == 0) return;
+    // A long transcript's rows are mostly scrolled out of its clip: their
+    // letters are not looked at one by one.
+    const std::optional<Rect>& bounds = glyphBounds();
+    if (!bounds || !renderer.mayShow(world, *bounds)) return;
     Color3B tint = drawColor();
     for (size_t i = 0; i < codePoints_.size(); ++i) {
         if (!letters_[i].shown) continue;

@@ -21,6 +21,7 @@
 #include "engine/scene/node.h"
 #include "engine/widgets/text_layout.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,8 @@ private:
     void dropLetters();
     void makeLetters();
     Rect glyphRect(char32_t c, const Letter& letter, const Texture& picture) const;
+    // Every glyph's rectangle within, found on the first draw after a layout.
+    const std::optional<Rect>& glyphBounds();
 
     std::string text_;
     std::u32string codePoints_;
@@ -110,7 +113,8 @@ private:
     Font* font_ = nullptr;
     TextLayout layout_;
     std::vector<Letter> letters_;
-    std::vector<Sprite*> letterSprites_;  // children, one per letter or null; empty until asked for
+    std::optional<std::optional<Rect>> glyphBounds_;  // unknown, or none when nothing shows
+    std::vector<Sprite*> letterSprites_;              // children, one per letter or null; empty until asked for
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -46,6 +47,28 @@ inline eng::RefPtr<eng::Texture> picture(std::mt19937& random, int w, int h, int
     for (int i = 0; i < w * h; ++i) {
         Uint32 a = alpha >= 0 ? static_cast<Uint32>(alpha) : random() & 0xFF;
         px[i] = a << 24 | (oneColour ? colour : random() & 0xFFFFFF);
+    }
+    eng::RefPtr<eng::Texture> texture(eng::Texture::createFromSurface(s));
+    SDL_FreeSurface(s);
+    return texture;
+}
+
+// A picture shaped as bubbles, icons and letters are: each row its own runs
+// of clear, opaque (some of one colour) and soft pixels, of lengths around
+// the shortest run the software blend steps over (7 to 9) and longer.
+inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w;) {
+            const int lengths[] = {1, 3, 7, 8, 9, 16, 40};
+            const int kind = static_cast<int>(random() % 4);
+            const Uint32 colour = random() & 0xFFFFFF;
+            for (int end = std::min(w, x + lengths[random() % 7]); x < end; ++x) {
+                Uint32 a = kind == 0 ? 0 : kind >= 2 ? 255 : 1 + static_cast<Uint32>(random() % 254);
+                row[x] = a << 24 | (kind == 3 ? colour : random() & 0xFFFFFF);  // kind 3: one colour
+            }
+        }
     }
     eng::RefPtr<eng::Texture> texture(eng::Texture::createFromSurface(s));
     SDL_FreeSurface(s);

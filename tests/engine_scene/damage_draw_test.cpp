@@ -379,13 +379,13 @@ TEST_F(DamageDraw, RandomChangesComeOutAsWholeFrames) {
     RefPtr<Texture> pictures[] = {
         picture(random, 40, 30, 255),          picture(random, 7, 3, 255, true), picture(random, 25, 25, -1),
         picture(random, kWidth, kHeight, 255), picture(random, 4, 4, 128, true), picture(random, 9, 13, -1),
-        picture(random, 1, 1, 90, true),
+        picture(random, 1, 1, 90, true),       shapedPicture(random, 33, 21),
     };
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     auto randomDraw = [&] {
         const float scales[] = {1, 1, 1, 2, 2.7f, 0.6f, 15.3f};
         Draw d;
-        d.texture = random() % 8 == 0 ? nullptr : pictures[random() % 7].get();
+        d.texture = random() % 8 == 0 ? nullptr : pictures[random() % 8].get();
         d.at = {uniform(-40, kWidth), uniform(-40, kHeight)};
         d.scale = {scales[random() % 7], scales[random() % 7]};
         // One pixel blown up over much of the screen (a dimming shade): left to SDL.

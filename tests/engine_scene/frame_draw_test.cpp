@@ -91,10 +91,11 @@ TEST(FrameDraw, LeavingOutCoveredDrawsAndFillingOneColourPicturesChangesNoPixel)
         picture(random, 25, 25, -1),       // every alpha: hides nothing
         picture(random, 160, 120, 255),    // full-screen opaque
         picture(random, 4, 4, 128, true),  // one colour, translucent: copied
+        shapedPicture(random, 31, 17),     // clear, opaque and soft runs: copied, skipped and blended
     };
     for (int round = 0; round < 20; ++round) {
         std::vector<Draw> draws;
-        for (int i = 0; i < 60; ++i) draws.push_back(randomDraw(random, pictures[random() % 5].get()));
+        for (int i = 0; i < 60; ++i) draws.push_back(randomDraw(random, pictures[random() % 6].get()));
         // A translucent one-colour picture blown up over the whole frame, as a dimming layer is.
         draws.push_back({pictures[4].get(),
                          Affine::translation(-1.5f, -2.25f) * Affine::scaling(41.3f, 31.7f),

@@ -5,6 +5,7 @@
 
 #include "engine/actions/interval_actions.h"
 #include "engine/base/log.h"
+#include "engine/scene/renderer.h"
 #include "engine/scene/sprite.h"
 #include "engine/widgets/font_library.h"
 #include "engine/widgets/label.h"
@@ -309,4 +310,53 @@ TEST_F(LabelTest, SettingTheSameTextAgainKeepsItsLetters) {
     label->setString("再见");
     EXPECT_EQ(label->getString(), "再见");
     EXPECT_EQ(label->getStringNumLines(), 1);
+}
+
+// A label whose letters lie outside its clip is not drawn letter by letter:
+// wherever it stands across the clip's edges, what shows inside the clip is
+// what the same label drawn without a clip shows there, and outside nothing.
+TEST_F(LabelTest, ALabelCutByItsClipDrawsInsideItAsUnclipped) {
+    constexpr int kW = 160, kH = 120;
+    const SDL_Rect clip{50, 40, 60, 30};
+    auto canvas = [] { return SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888); };
+    SDL_Surface* clippedPixels = canvas();
+    SDL_Surface* wholePixels = canvas();
+    {
+        Renderer clipped(SDL_CreateSoftwareRenderer(clippedPixels), clippedPixels);
+        Renderer whole(SDL_CreateSoftwareRenderer(wholePixels), wholePixels);
+        for (Renderer* r : {&clipped, &whole}) r->setMapping(1, {0, 0}, {kW, kH});
+        // Descenders, a letter reaching left of its pen, and a wrapped second line.
+        RefPtr<Label> label(Label::createWithTTF("jgyÅ 你j", kW3, 27, {70, 0}));
+        const Rect clipWorld(static_cast<float>(clip.x), static_cast<float>(kH - clip.y - clip.h),
+                             static_cast<float>(clip.w), static_cast<float>(clip.h));
+        int drawnInside = 0;
+        for (float y = -10; y < kH + 10; y += 7.5f)
+            for (float x = -20; x < kW + 20; x += 9.25f) {
+                label->setPosition(x, y);
+                for (Renderer* r : {&clipped, &whole}) {
+                    r->forgetLastFrame();
+                    r->beginFrame({250, 250, 250, 255});
+                    if (r == &clipped) r->pushClip(clipWorld);
+                    label->visit(*r, Affine::identity(), 255);
+                    if (r == &clipped) r->popClip();
+                    r->endFrame();
+                    SDL_RenderFlush(r->sdl());
+                }
+                for (int py = 0; py < kH; ++py)
+                    for (int px = 0; px < kW; ++px) {
+                        const auto at = [&](SDL_Surface* s) {
+                            return static_cast<const Uint32*>(s->pixels)[py * s->pitch / 4 + px];
+                        };
+                        const bool inside =
+                            px >= clip.x && px < clip.x + clip.w && py >= clip.y && py < clip.y + clip.h;
+                        const Uint32 want = inside ? at(wholePixels) : 0xFFFAFAFAu;
+                        ASSERT_EQ(at(clippedPixels), want)
+                            << "label at " << x << ", " << y << "; pixel " << px << ", " << py;
+                        drawnInside += inside && want != 0xFFFAFAFAu;
+                    }
+            }
+        EXPECT_GT(drawnInside, 0);
+    }
+    SDL_FreeSurface(clippedPixels);
+    SDL_FreeSurface(wholePixels);
 }
