@@ -184,6 +184,8 @@ TEST_F(EngineTest, SchedulesMadeBeforeEnteringWaitForTheScene) {
     scene->addChild(probe.get());
     frames(1);
     EXPECT_GT(probe->updated, 0);
+    // It counts its death in this test's counter: it dies here, not with the scene.
+    probe->removeFromParent();
 }
 
 TEST_F(EngineTest, ReleasePoolDeletesWhatNobodyRetainedAtTheEndOfTheFrame) {
