@@ -111,6 +111,7 @@ bool GiftScene::init() {
 }
 
 void GiftScene::update(float dt) {
+    loadGiftPicture();
     adsManager->update(dt, this);
     if (tapCooldown <= 1) tapCooldown += dt;
     if (typingTotal > typingElapsed) typingElapsed += dt;
@@ -204,16 +205,39 @@ void GiftScene::setupGiftNode() {
             tap->setOpacity(0);
             box->addChild(tap, kPageTapZ);
         }
-        eng::Sprite* picture = nodes::sprite(pictures[i]);
-        const float h = picture->getContentSize().height;
-        const float scale = tablet ? kTabletPictureScale : k;
-        picture->setScale(scale);
-        picture->setPosition(centre.x, size.y - h * scale / 2 - statusBar);
+        // The gift page is off screen until a swipe: its picture is decoded
+        // once the slide in is over and the hub's pictures have gone.
+        eng::Sprite* picture = i == 0 ? nodes::sprite(pictures[i]) : eng::Sprite::create();
+        picture->setScale(tablet ? kTabletPictureScale : k);
+        placeAlbumPicture(*picture);
         box->addChild(picture, kPagePictureZ);
         pageView->insertPage(box, i);
+        if (i == 1) {
+            giftPicture = picture;
+            giftPictureFile = pictures[i];
+        }
     }
     pageView->addEventListener([this](eng::Ref* s, int type) { pageViewCallback(s, type); });
     pageIndex = 0;
+}
+
+void GiftScene::placeAlbumPicture(eng::Sprite& picture) {
+    const float h = picture.getContentSize().height;
+    const float statusBar = CommonFunction::getInstance()->getStatusBar();
+    picture.setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.y - h * picture.getScale() / 2 - statusBar);
+}
+
+void GiftScene::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    slideEndedFrame = eng::Director::instance().getTotalFrames();
+}
+
+void GiftScene::loadGiftPicture() {
+    // The frame the slide ended in still lets the hub go; the next one decodes.
+    if (!giftPicture || eng::Director::instance().getTotalFrames() <= slideEndedFrame) return;
+    giftPicture->setTexture(giftPictureFile);
+    placeAlbumPicture(*giftPicture);
+    giftPicture = nullptr;
 }
 
 void GiftScene::headerBtnCallback(eng::Ref*) {

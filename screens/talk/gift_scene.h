@@ -49,6 +49,7 @@ public:
 
     bool init() override;
     void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
 
     void setupGiftNode();
     void setupStoryNode();
@@ -78,12 +79,20 @@ public:
     float typingTotal = 0;
     float typingElapsed = 0;
     int lastStoryPage = 0;
+    // The gift page's picture until its file is loaded, then null.
+    eng::Sprite* giftPicture = nullptr;
 
 private:
+    // Puts a scaled album picture at the top of the screen, below the status bar.
+    static void placeAlbumPicture(eng::Sprite& picture);
+    // Loads the gift page's picture from the frame after the one the slide in ended in.
+    void loadGiftPicture();
     // Sets up one delayed fade-in per letter of storyLabel and sets typingTotal.
     void typePage();
     // The partner's letter in picture names: "M" for a player "F", else "F".
     static const char* partnerLetter();
 
-    uint64_t lastTapFrame = UINT64_MAX;  // the frame of the last story tap taken
+    uint64_t lastTapFrame = UINT64_MAX;     // the frame of the last story tap taken
+    uint64_t slideEndedFrame = UINT64_MAX;  // none yet: the scene is still sliding in
+    std::string giftPictureFile;
 };

@@ -10,6 +10,7 @@
 #include "conversation/content_library.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/page_view.h"
 #include "screens/talk/gift_scene.h"
@@ -75,6 +76,7 @@ TEST_F(GiftSceneTest, AlbumWithoutGoodEndingHasOnePageAndOneLitIndicator) {
 
 TEST_F(GiftSceneTest, AlbumIndicatorsLightTheOtherSideOfThePage) {
     GiftScene& album = show(2, "礼物", true);
+    frame();  // the gift page's picture comes a frame after the album is in
     ASSERT_EQ(album.pageView->getPages().size(), 2u);
     EXPECT_EQ(find(*album.pageView->getPages()[1], "present/gift/massage_profile2_F_03.png").size(), 1u);
     EXPECT_EQ(album.firstIndicator->getPosition(), eng::Vec2(270, 150));
@@ -101,12 +103,41 @@ TEST_F(GiftSceneTest, AlbumIndicatorsLightTheOtherSideOfThePage) {
 
 TEST_F(GiftSceneTest, AlbumPictureFillsTheWidthBelowTheTop) {
     GiftScene& album = show(0, "礼物", true);
+    frame();
     for (eng::Node* page : album.pageView->getPages()) {
         eng::Node* picture = page->getChildren().back();
         const float h = picture->getContentSize().height;
         EXPECT_FLOAT_EQ(picture->getScale(), 640.0f / 768);
         EXPECT_FLOAT_EQ(picture->getPositionY(), 960 - h * (640.0f / 768) / 2);
     }
+}
+
+// While the album slides in over the hub, both are in memory: the gift page,
+// off screen until a swipe, holds no picture until the slide is over.
+TEST_F(GiftSceneTest, GiftPagePictureWaitsForTheSlideInToEnd) {
+    Game::getInstance()->gender = "M";
+    eng::Scene* album = GiftScene::scene(0, "知夏", "礼物", true);
+    eng::Director::instance().replaceScene(eng::TransitionSlideInR::create(0.1f, album));
+    frame();
+    gift = dynamic_cast<GiftScene*>(album->getChildren().at(0));
+    ASSERT_NE(gift, nullptr);
+    const char* giftPicture = "present/gift/massage_profile2_F_01.png";
+    eng::Node& giftPage = *gift->pageView->getPages().at(1);
+    EXPECT_EQ(find(*gift->pageView->getPages().at(0), "massage_profile/massage_profile_F_01.png").size(), 1u);
+    EXPECT_TRUE(find(giftPage, giftPicture).empty()) << "sliding in";
+    while (eng::Director::instance().getRunningScene() != album) frame();
+    EXPECT_TRUE(find(giftPage, giftPicture).empty()) << "the frame the slide ended in";
+    frame();
+    const std::vector<eng::Node*> shown = find(giftPage, giftPicture);
+    ASSERT_EQ(shown.size(), 1u) << "the frame after";
+    auto* picture = dynamic_cast<eng::Sprite*>(shown[0]);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getTexture(), nullptr);
+    EXPECT_FLOAT_EQ(picture->getPositionY(), 960 - picture->getContentSize().height * (640.0f / 768) / 2);
+    // Swiped to, the page shows it.
+    gift->pageView->setCurrentPageIndex(1);
+    frame();
+    EXPECT_EQ(find(giftPage, giftPicture).size(), 1u);
 }
 
 TEST_F(GiftSceneTest, PictureTapsWithinTheCooldownAreIgnored) {
