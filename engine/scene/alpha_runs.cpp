@@ -24,9 +24,15 @@ AlphaRuns AlphaRuns::of(const uint8_t* pixels, int pitch, int width, int height)
     map.width_ = width;
     map.height_ = height;
     map.rowStarts_.reserve(static_cast<size_t>(height) + 1);
+    map.white_ = true;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
         const size_t rowStart = map.runs_.size();
+        for (int x = 0; x < width && map.white_; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + 4 * x, 4);
+            map.white_ = p >> 24 == 0 || (p & 0xFFFFFFu) == 0xFFFFFFu;
+        }
         map.rowStarts_.push_back(static_cast<uint32_t>(rowStart));
         for (int x = 0; x < width;) {
             Kind kind = kindOf(row + 4 * x);

@@ -55,6 +55,8 @@ public:
         const Run* base = runs_.data();
         return {base + rowStarts_[static_cast<std::size_t>(y)], base + rowStarts_[static_cast<std::size_t>(y) + 1]};
     }
+    // Every pixel that is not clear is white (a letter): tinted, its colour is the tint's.
+    bool white() const { return white_; }
     // The largest rectangle all of whose pixels lie in opaque runs; empty when there is none.
     Area opaqueInterior() const { return interior_; }
     std::size_t bytes() const { return rowStarts_.capacity() * sizeof(uint32_t) + runs_.capacity() * sizeof(Run); }
@@ -66,6 +68,7 @@ private:
 
     int width_ = 0, height_ = 0;
     Area interior_;
+    bool white_ = false;
     std::vector<uint32_t> rowStarts_;  // height + 1 indices into runs_
     std::vector<Run> runs_;
 };

@@ -56,7 +56,8 @@ inline eng::RefPtr<eng::Texture> picture(std::mt19937& random, int w, int h, int
 // A picture shaped as bubbles, icons and letters are: each row its own runs
 // of clear, opaque (some of one colour) and soft pixels, of lengths around
 // the shortest run the software blend steps over (7 to 9) and longer.
-inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int h) {
+// `white`: every pixel's colour white, as a letter's.
+inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int h, bool white = false) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
@@ -66,7 +67,7 @@ inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int 
             const Uint32 colour = random() & 0xFFFFFF;
             for (int end = std::min(w, x + lengths[random() % 7]); x < end; ++x) {
                 Uint32 a = kind == 0 ? 0 : kind >= 2 ? 255 : 1 + static_cast<Uint32>(random() % 254);
-                row[x] = a << 24 | (kind == 3 ? colour : random() & 0xFFFFFF);  // kind 3: one colour
+                row[x] = a << 24 | (white ? 0xFFFFFF : kind == 3 ? colour : random() & 0xFFFFFF);  // kind 3: one colour
             }
         }
     }
