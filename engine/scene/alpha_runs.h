@@ -12,6 +12,8 @@
 // more than it saves. A picture with more runs than three a row and one in
 // kFewestPixelsPerRun pixels (noise) is mapped as mixed throughout, so that a
 // map never takes more than a small part of its picture's memory.
+// Its largest rectangle of opaque runs, found with the runs, is what the
+// picture drawn at its size surely hides of what lies below.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,9 @@ public:
         Kind kind() const { return static_cast<Kind>(packed >> 30); }
         // One past the run's last pixel.
         int end() const { return static_cast<int>(packed & kEndMask); }
+    };
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
     };
     struct Row {
         const Run* first;
@@ -50,10 +55,20 @@ public:
         const Run* base = runs_.data();
         return {base + rowStarts_[static_cast<std::size_t>(y)], base + rowStarts_[static_cast<std::size_t>(y) + 1]};
     }
+    // Every pixel that is not clear is white (a letter): tinted, its colour is the tint's.
+    bool white() const { return white_; }
+    // The largest rectangle all of whose pixels lie in opaque runs; empty when there is none.
+    Area opaqueInterior() const { return interior_; }
     std::size_t bytes() const { return rowStarts_.capacity() * sizeof(uint32_t) + runs_.capacity() * sizeof(Run); }
 
 private:
+    // Left to right along each row's runs, the opaque pixels above each one
+    // standing in a column: the largest rectangle on each row's such columns.
+    void findOpaqueInterior();
+
     int width_ = 0, height_ = 0;
+    Area interior_;
+    bool white_ = false;
     std::vector<uint32_t> rowStarts_;  // height + 1 indices into runs_
     std::vector<Run> runs_;
 };

@@ -477,6 +477,10 @@ void Renderer::drawWithin(const SDL_Rect& area, bool limited) {
         }
         clips_.assign(c.clipped ? 1 : 0, Rect(static_cast<float>(c.clip.x), static_cast<float>(c.clip.y),
                                               static_cast<float>(c.clip.w), static_cast<float>(c.clip.h)));
+        if (drawOverdrawn(fates, i, area)) {
+            clipSet = false;  // its parts set clips of their own
+            continue;
+        }
         execute(c);
     }
 }

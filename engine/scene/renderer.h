@@ -34,6 +34,9 @@
 // is drawn (renderer_scroll.cpp). When the damage passes half the target, or
 // nothing can be trusted to be there (no last frame, another clear colour or
 // target size), the whole frame is drawn.
+// An opaque draw large enough to pay (a wallpaper) is written only where no
+// later opaque pixels (a bar, a bubble's opaque interior) replace its own
+// (renderer_overdraw.cpp).
 // Outside a frame every call draws at once.
 #pragma once
 
@@ -200,6 +203,21 @@ private:
     // Draws the frame written down within the area; `limited`: only there,
     // else the whole target.
     void drawWithin(const SDL_Rect& area, bool limited);
+    // Whether every pixel the draw writes within any rectangle it is cut to
+    // is written opaquely by the software target's own copy or fill.
+    bool writesOpaquelyWhenCut(const Command& command, const SDL_Rect& bounds);
+    // The pixels a draw surely makes opaque, replacing what lay there: an
+    // opaque picture's or fill's, or a picture's opaque interior drawn at its
+    // size at full opacity; empty when none.
+    SDL_Rect opaquePixels(const Command& command) const;
+    // The rectangles of the writer's pixels (within `written`) that a later
+    // drawn opaque draw replaces, largest first.
+    void findOverdrawn(const std::vector<Fate>& fates, size_t writer, const SDL_Rect& written,
+                       std::vector<SDL_Rect>& covers) const;
+    // Draws the writer within the area where later opaque pixels do not
+    // replace its own, part by part; false, drawing nothing, when it is to be
+    // drawn whole.
+    bool drawOverdrawn(const std::vector<Fate>& fates, size_t writer, const SDL_Rect& area);
     void execute(const Command& command);
     void copyTexture(Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, Color3B tint, uint8_t opacity,
                      bool flipX, bool flipY);

@@ -91,6 +91,32 @@ int blendRowWide(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
     return done;
 }
 
+// A white picture (a letter) at full opacity: its colour times the tint is
+// the tint and its alpha stays its own, so only the premultiplying by the
+// alpha and the target's share are left of blendTwo.
+inline __m128i blendWhiteTwo(__m128i s, __m128i d, __m128i tint) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(div255(_mm_mullo_epi16(tint, alpha)), div255(_mm_mullo_epi16(d, keep)));
+}
+
+// Returns how many pixels it did: a multiple of four.
+int blendWhiteRowWide(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
+    const __m128i tint = _mm_setr_epi16(m.b, m.g, m.r, 255, m.b, m.g, m.r, 255);
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int done = 0;
+    for (; done + 4 <= count; done += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * done));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+        auto* out = reinterpret_cast<__m128i*>(dst + 4 * done);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out,
+                         _mm_packus_epi16(blendWhiteTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), tint),
+                                          blendWhiteTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), tint)));
+    }
+    return done;
+}
+
 // Opaque source pixels at full opacity: see modulateOpaqueFour.
 int modulateOpaqueRowWide(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
     const Lanes k{_mm_setr_epi16(m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a), {}};
@@ -104,6 +130,7 @@ int modulateOpaqueRowWide(const uint8_t* src, uint8_t* dst, int count, Modulatio
 #else
 
 int blendRowWide(const uint8_t*, uint8_t*, int, Modulation) { return 0; }
+int blendWhiteRowWide(const uint8_t*, uint8_t*, int, Modulation) { return 0; }
 int modulateOpaqueRowWide(const uint8_t*, uint8_t*, int, Modulation) { return 0; }
 
 #endif
@@ -204,6 +231,12 @@ void blendModulatedSpan(const uint8_t* src, uint8_t* dst, int count, Modulation 
         [m](const uint8_t* s, uint8_t* d, int n) { blendRowScalar(s, d, n, m); });
 }
 
+void blendWhiteSpan(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
+    blendSpan(
+        src, dst, count, [m](const uint8_t* s, uint8_t* d, int n) { return blendWhiteRowWide(s, d, n, m); },
+        [m](const uint8_t* s, uint8_t* d, int n) { blendRowScalar(s, d, n, m); });
+}
+
 void modulateOpaqueSpan(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
     blendSpan(
         src, dst, count, [m](const uint8_t* s, uint8_t* d, int n) { return modulateOpaqueRowWide(s, d, n, m); },
@@ -282,10 +315,18 @@ void blendModulated(const Picture& picture, uint8_t* dst, int dstPitch, int widt
         blendModulated(picture.pixels, picture.pitch, dst, dstPitch, width, height, modulation);
         return;
     }
+    // A letter at full opacity: its opaque pixels are the tint, the rest the tint blended.
+    const bool letter = picture.runs->white() && modulation.a == 255;
+    const uint32_t tint = 0xFF000000u | static_cast<uint32_t>(modulation.r) << 16 |
+                          static_cast<uint32_t>(modulation.g) << 8 | modulation.b;
     alongRuns(picture, dst, dstPitch, width, height, [&](AlphaRuns::Kind kind, const uint8_t* s, uint8_t* d, int n) {
         const bool opaque = kind == AlphaRuns::Kind::Opaque || kind == AlphaRuns::Kind::OneColour;
-        if (opaque && modulation.a == 255)
+        if (opaque && letter)
+            fill(d, 0, n, 1, tint);
+        else if (opaque && modulation.a == 255)
             modulateOpaqueSpan(s, d, n, modulation);
+        else if (letter && kind != AlphaRuns::Kind::Clear)
+            blendWhiteSpan(s, d, n, modulation);
         else if (kind != AlphaRuns::Kind::Clear)
             blendModulatedSpan(s, d, n, modulation);
     });

@@ -134,9 +134,10 @@ TEST(AlphaRunsBlend, ShapedPicturesDrawnAlongTheirRunsMatchSDLBitForBit) {
     RefPtr<Texture> backdrop = picture(random, kWidth, kHeight, -1);
     RefPtr<Texture> pictures[] = {shapedPicture(random, 90, 40),          shapedPicture(random, 27, 40),
                                   shapedPicture(random, 9, 30),           shapedPicture(random, 1, 5),
-                                  shapedPicture(random, kWidth + 30, 25), picture(random, 50, 20, 255)};
+                                  shapedPicture(random, kWidth + 30, 25), picture(random, 50, 20, 255),
+                                  shapedPicture(random, 27, 40, true)};  // a letter
     std::vector<Draw> draws;
-    for (int i = 0; i < 800; ++i) draws.push_back(randomDraw(random, pictures[i % 6].get()));
+    for (int i = 0; i < 800; ++i) draws.push_back(randomDraw(random, pictures[i % 7].get()));
 
     Canvas direct(true), reference(false);
     paint(*direct.renderer, draws, *backdrop);

@@ -56,7 +56,8 @@ inline eng::RefPtr<eng::Texture> picture(std::mt19937& random, int w, int h, int
 // A picture shaped as bubbles, icons and letters are: each row its own runs
 // of clear, opaque (some of one colour) and soft pixels, of lengths around
 // the shortest run the software blend steps over (7 to 9) and longer.
-inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int h) {
+// `white`: every pixel's colour white, as a letter's.
+inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int h, bool white = false) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
@@ -66,8 +67,27 @@ inline eng::RefPtr<eng::Texture> shapedPicture(std::mt19937& random, int w, int 
             const Uint32 colour = random() & 0xFFFFFF;
             for (int end = std::min(w, x + lengths[random() % 7]); x < end; ++x) {
                 Uint32 a = kind == 0 ? 0 : kind >= 2 ? 255 : 1 + static_cast<Uint32>(random() % 254);
-                row[x] = a << 24 | (kind == 3 ? colour : random() & 0xFFFFFF);  // kind 3: one colour
+                row[x] = a << 24 | (white ? 0xFFFFFF : kind == 3 ? colour : random() & 0xFFFFFF);  // kind 3: one colour
             }
+        }
+    }
+    eng::RefPtr<eng::Texture> texture(eng::Texture::createFromSurface(s));
+    SDL_FreeSurface(s);
+    return texture;
+}
+
+// A picture shaped as a chat bubble: clear corners, a soft rounded edge
+// `edge` pixels wide and an opaque interior of every colour.
+inline eng::RefPtr<eng::Texture> bubblePicture(std::mt19937& random, int w, int h, int edge) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            // Distance in from the nearer edge, the corners cut diagonally.
+            const int in =
+                std::min({x, y, w - 1 - x, h - 1 - y, (std::min(x, w - 1 - x) + std::min(y, h - 1 - y)) / 2});
+            const Uint32 a = in >= edge ? 255 : in == 0 ? 0 : 1 + static_cast<Uint32>(random() % 254);
+            row[x] = a << 24 | (random() & 0xFFFFFF);
         }
     }
     eng::RefPtr<eng::Texture> texture(eng::Texture::createFromSurface(s));

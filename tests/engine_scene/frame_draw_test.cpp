@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <random>
 #include <vector>
@@ -119,6 +120,75 @@ TEST(FrameDraw, LeavingOutCoveredDrawsAndFillingOneColourPicturesChangesNoPixel)
         SDL_FreeSurface(want);
         EXPECT_GT(frame.renderer->drawCounts().covered, 0u) << "round " << round;
         EXPECT_GT(frame.renderer->drawCounts().fills, 0u) << "round " << round;
+    }
+}
+
+TEST(FrameDraw, AnOpaqueDrawLeftUnwrittenUnderLaterOpaquePixelsChangesNoPixel) {
+    // A chat: a wallpaper, bubbles over it with text on them, bars above and
+    // below. The wallpaper is left unwritten under the bubbles' opaque
+    // interiors and the bars; draws between blend over it there, and the
+    // bubbles' soft edges over it around.
+    std::mt19937 random(20270102);
+    RefPtr<Texture> wallpaper = picture(random, kWidth, kHeight, 255);
+    RefPtr<Texture> halfWallpaper = picture(random, kWidth / 2, kHeight / 2, 255);  // stretched over the frame
+    RefPtr<Texture> page = picture(random, 3, 3, 255, true);                        // filled
+    RefPtr<Texture> bubbles[] = {bubblePicture(random, 70, 45, 5), bubblePicture(random, 96, 60, 9),
+                                 bubblePicture(random, 40, 40, 3)};
+    RefPtr<Texture> bar = picture(random, kWidth, 18, 255);
+    RefPtr<Texture> glyph = picture(random, 6, 9, -1);
+    RefPtr<Texture> shade = picture(random, 50, 50, 120);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto at = [&](float x, float y, float sx = 1, float sy = 1) {
+        // Now and then between pixels, as a node moved by a fraction lands.
+        const bool whole = random() % 3 != 0;
+        return Affine::translation(whole ? std::round(x) : x, whole ? std::round(y) : y) * Affine::scaling(sx, sy);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Draw> draws;
+        switch (round % 3) {
+            case 0: draws.push_back({wallpaper.get(), Affine{}, {}, 255, std::nullopt}); break;
+            case 1: draws.push_back({halfWallpaper.get(), Affine::scaling(2, 2), {}, 255, std::nullopt}); break;
+            default:
+                draws.push_back({page.get(), Affine::scaling(kWidth / 3.0f, kHeight / 3.0f), {}, 255, std::nullopt});
+        }
+        const std::optional<Rect> list =
+            random() % 2 ? std::optional<Rect>(Rect(0, 18, kWidth, kHeight - 36)) : std::nullopt;
+        for (int i = 0; i < 12; ++i) {
+            switch (random() % 4) {
+                case 0:
+                case 1: {
+                    Texture* b = bubbles[random() % 3].get();
+                    const Color3B tint = random() % 3 ? Color3B::white() : Color3B{200, 230, 255};
+                    draws.push_back({b, at(uniform(-30, kWidth), uniform(-30, kHeight)), tint, 255, list});
+                    break;
+                }
+                case 2:
+                    for (int g = 0; g < 4; ++g)
+                        draws.push_back({glyph.get(),
+                                         at(uniform(0, kWidth), uniform(0, kHeight)),
+                                         {255, 255, 255},
+                                         static_cast<uint8_t>(random() % 2 ? 255 : 140),
+                                         list});
+                    break;
+                default:
+                    draws.push_back({shade.get(),
+                                     at(uniform(-20, kWidth), uniform(-20, kHeight), uniform(0.5f, 2), 1),
+                                     {},
+                                     255,
+                                     list});
+            }
+        }
+        if (random() % 2) draws.push_back({bar.get(), at(0, kHeight - 18), {}, 255, std::nullopt});
+        if (random() % 2) draws.push_back({bar.get(), at(0, 0), {}, 255, std::nullopt});
+        Canvas frame(true), reference(false);
+        drawFrame(*frame.renderer, draws);
+        drawThroughSdl(*reference.renderer, draws);
+        SDL_Surface* got = frame.renderer->readPixels();
+        SDL_Surface* want = reference.renderer->readPixels();
+        ASSERT_TRUE(got && want);
+        EXPECT_EQ(differingPixels(got, want), 0) << "round " << round;
+        SDL_FreeSurface(got);
+        SDL_FreeSurface(want);
     }
 }
 
