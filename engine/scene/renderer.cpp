@@ -17,6 +17,7 @@ namespace eng {
 using pixel_rects::inside;
 using pixel_rects::overlaps;
 using pixel_rects::reach;
+using pixel_rects::sameRect;
 using pixel_rects::truncated;
 
 namespace {
@@ -141,16 +142,10 @@ void Renderer::beginFrame(Color4B clearColor) {
 
 namespace {
 
-// The pixels a draw surely covers: SDL truncates the rectangle to whole
-// pixels (x, y, w and h each), so this is what both a truncated and a rounded
-// rectangle hold.
+// The pixels a draw surely covers, within its clip.
 SDL_Rect surelyCovered(const SDL_FRect& d, bool clipped, const SDL_Rect& clip) {
-    int x0 = static_cast<int>(std::ceil(d.x)), y0 = static_cast<int>(std::ceil(d.y));
-    int x1 = std::min(static_cast<int>(std::floor(d.x + d.w)), static_cast<int>(d.x) + static_cast<int>(d.w));
-    int y1 = std::min(static_cast<int>(std::floor(d.y + d.h)), static_cast<int>(d.y) + static_cast<int>(d.h));
-    SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, out{};
-    if (area.w <= 0 || area.h <= 0) return {};
-    if (!clipped) return area;
+    SDL_Rect area = pixel_rects::surelyCovered(d), out{};
+    if (area.w <= 0 || !clipped) return area;
     return SDL_IntersectRect(&area, &clip, &out) ? out : SDL_Rect{};
 }
 
@@ -185,7 +180,6 @@ bool Renderer::mayShow(const Affine& world, const Rect& rect) const {
 }
 
 bool Renderer::sameDraw(const Command& a, const Command& b) {
-    auto sameRect = [](const SDL_Rect& x, const SDL_Rect& y) { return SDL_RectEquals(&x, &y) == SDL_TRUE; };
     return a.serial == b.serial && sameRect(a.source, b.source) && a.dest.x == b.dest.x && a.dest.y == b.dest.y &&
            a.dest.w == b.dest.w && a.dest.h == b.dest.h && a.color == b.color && a.flipX == b.flipX &&
            a.flipY == b.flipY && a.clipped == b.clipped && (!a.clipped || sameRect(a.clip, b.clip));

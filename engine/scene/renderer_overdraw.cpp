@@ -14,27 +14,17 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace eng {
 
 using pixel_rects::inside;
 using pixel_rects::reach;
+using pixel_rects::surelyCovered;
 using pixel_rects::truncated;
 
 namespace {
 
 int64_t areaOf(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
-
-// The pixels a draw surely covers: SDL truncates the rectangle to whole
-// pixels (x, y, w and h each), so this is what both a truncated and a
-// rounded rectangle hold.
-SDL_Rect surelyCovered(const SDL_FRect& d) {
-    const int x0 = static_cast<int>(std::ceil(d.x)), y0 = static_cast<int>(std::ceil(d.y));
-    const int x1 = std::min(static_cast<int>(std::floor(d.x + d.w)), static_cast<int>(d.x) + static_cast<int>(d.w));
-    const int y1 = std::min(static_cast<int>(std::floor(d.y + d.h)), static_cast<int>(d.y) + static_cast<int>(d.h));
-    return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{};
-}
 
 // What is left of each rectangle with the cut taken out: the bands above and
 // below it, and the parts beside it between them.

@@ -18,28 +18,20 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 namespace eng {
 
+using pixel_rects::around;
 using pixel_rects::inside;
 using pixel_rects::overlaps;
 using pixel_rects::reach;
+using pixel_rects::sameRect;
 using pixel_rects::truncated;
 
 namespace {
-
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return SDL_RectEquals(&a, &b) == SDL_TRUE; }
-
-// Whole pixels around the draw's rectangle, wherever they lie.
-SDL_Rect around(const SDL_FRect& d) {
-    const int x0 = static_cast<int>(std::floor(d.x)), y0 = static_cast<int>(std::floor(d.y));
-    const int x1 = static_cast<int>(std::ceil(d.x + d.w)), y1 = static_cast<int>(std::ceil(d.y + d.h));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 SDL_Rect movedBy(SDL_Rect r, SDL_Point by) {
     r.x += by.x;
