@@ -201,25 +201,30 @@ void BM_OpaqueCopyOfLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_OpaqueCopyOfLabel)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The talk list moved by a wheel notch, down and up by turns.
-void BM_TalkListScrolled(benchmark::State& state) {
-    GameScene& hub = quietTalkTab();
-    eng::ui::ScrollView* list = hub.talkScroll;
-    if (!list) {
-        state.SkipWithError("no talk list");
-        return;
-    }
+// A list moved by a wheel notch (its inner container by 60 units, up with
+// `toward` +1, down with -1) and back, by turns, each frame drawn.
+void scrollByNotches(benchmark::State& state, eng::ui::ScrollView& list, float toward) {
     constexpr float kNotch = 60;
-    const eng::Vec2 top = list->getInnerContainerPosition();
+    const eng::Vec2 start = list.getInnerContainerPosition();
     int next = 0;
     for (auto _ : state) {
-        list->setInnerContainerPosition({top.x, top.y + kNotch * static_cast<float>(next ^= 1)});
+        list.setInnerContainerPosition({start.x, start.y + toward * kNotch * static_cast<float>(next ^= 1)});
         eng::Director::instance().drawScene();
         flush();
     }
-    list->setInnerContainerPosition(top);
-    const SDL_Rect px = pixelsOf(*list);
+    list.setInnerContainerPosition(start);
+    const SDL_Rect px = pixelsOf(list);
     state.counters["pixels"] = static_cast<double>(px.w) * px.h;
+}
+
+// The talk list moved by a wheel notch, down and up by turns.
+void BM_TalkListScrolled(benchmark::State& state) {
+    GameScene& hub = quietTalkTab();
+    if (!hub.talkScroll) {
+        state.SkipWithError("no talk list");
+        return;
+    }
+    scrollByNotches(state, *hub.talkScroll, 1);
 }
 BENCHMARK(BM_TalkListScrolled)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -323,22 +328,11 @@ BENCHMARK(BM_LongChatFrameDrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 // (it opens at its last), and back, by turns.
 void BM_LongChatScrolled(benchmark::State& state) {
     LongChat longChat;
-    eng::ui::ScrollView* transcript = longChat.chat().transcript;
-    if (!transcript) {
+    if (!longChat.chat().transcript) {
         state.SkipWithError("no transcript");
         return;
     }
-    constexpr float kNotch = 60;
-    const eng::Vec2 last = transcript->getInnerContainerPosition();
-    int next = 0;
-    for (auto _ : state) {
-        transcript->setInnerContainerPosition({last.x, last.y - kNotch * static_cast<float>(next ^= 1)});
-        eng::Director::instance().drawScene();
-        flush();
-    }
-    transcript->setInnerContainerPosition(last);
-    const SDL_Rect px = pixelsOf(*transcript);
-    state.counters["pixels"] = static_cast<double>(px.w) * px.h;
+    scrollByNotches(state, *longChat.chat().transcript, -1);
 }
 BENCHMARK(BM_LongChatScrolled)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
