@@ -86,20 +86,11 @@ TEST(AlphaRuns, EachRowHasItsOwnRunsAndNoiseIsMixedThroughout) {
     EXPECT_EQ(AlphaRuns::of(nullptr, 0, 0, 0).width(), 0);
 }
 
-struct Draw {
-    Texture* texture;
-    Rect source;
-    Affine world;
-    Color3B tint;
-    uint8_t opacity;
-    std::optional<Rect> clip;
-};
-
-Draw randomDraw(std::mt19937& random, Texture* picture) {
+PieceDraw randomDraw(std::mt19937& random, Texture* picture) {
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
-    Draw d{picture, wholeOf(*picture), {}, {}, 255, std::nullopt};
+    PieceDraw d{picture, wholeOf(*picture), {}, {}, 255, false, std::nullopt};
     if (random() % 2 == 0) {  // a piece, from every x: runs cut at their start, middle and end
         const int x = below(w), y = below(h);
         d.source = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(1 + below(w - x)),
@@ -116,16 +107,6 @@ Draw randomDraw(std::mt19937& random, Texture* picture) {
     return d;
 }
 
-void paint(Renderer& r, const std::vector<Draw>& draws, Texture& backdrop) {
-    r.clear({10, 20, 30, 100});
-    r.drawTexture(backdrop, wholeOf(backdrop), Affine::identity(), wholeOf(backdrop), {}, 255);
-    for (const Draw& d : draws) {
-        if (d.clip) r.pushClip(*d.clip);
-        r.drawTexture(*d.texture, d.source, d.world, Rect({0, 0}, d.source.size), d.tint, d.opacity);
-        if (d.clip) r.popClip();
-    }
-}
-
 }  // namespace
 
 TEST(AlphaRunsBlend, ShapedPicturesDrawnAlongTheirRunsMatchSDLBitForBit) {
@@ -136,12 +117,12 @@ TEST(AlphaRunsBlend, ShapedPicturesDrawnAlongTheirRunsMatchSDLBitForBit) {
                                   shapedPicture(random, 9, 30),           shapedPicture(random, 1, 5),
                                   shapedPicture(random, kWidth + 30, 25), picture(random, 50, 20, 255),
                                   shapedPicture(random, 27, 40, true)};  // a letter
-    std::vector<Draw> draws;
+    std::vector<PieceDraw> draws;
     for (int i = 0; i < 800; ++i) draws.push_back(randomDraw(random, pictures[i % 7].get()));
 
     Canvas direct(true), reference(false);
-    paint(*direct.renderer, draws, *backdrop);
-    paint(*reference.renderer, draws, *backdrop);
+    paintPieces(*direct.renderer, draws, *backdrop);
+    paintPieces(*reference.renderer, draws, *backdrop);
     SDL_Surface* got = direct.renderer->readPixels();
     SDL_Surface* want = reference.renderer->readPixels();
     ASSERT_TRUE(got && want);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "engine/scene/renderer.h"
 #include "engine/scene/texture.h"
@@ -97,4 +99,28 @@ inline eng::RefPtr<eng::Texture> bubblePicture(std::mt19937& random, int w, int 
 
 inline eng::Rect wholeOf(const eng::Texture& t) {
     return {0, 0, static_cast<float>(t.getPixelsWide()), static_cast<float>(t.getPixelsHigh())};
+}
+
+// A piece of a picture drawn at its own size through a transform, tinted,
+// translucent, mirrored or under a clip, as the random drawing tests make them.
+struct PieceDraw {
+    eng::Texture* texture;
+    eng::Rect source;
+    eng::Affine world;
+    eng::Color3B tint;
+    uint8_t opacity;
+    bool flipX;
+    std::optional<eng::Rect> clip;
+};
+
+// A frame cleared to a translucent colour, the backdrop drawn over it as it
+// is (its alphas vary the target's), then the pieces in order.
+inline void paintPieces(eng::Renderer& r, const std::vector<PieceDraw>& draws, eng::Texture& backdrop) {
+    r.clear({10, 20, 30, 100});
+    r.drawTexture(backdrop, wholeOf(backdrop), eng::Affine::identity(), wholeOf(backdrop), {}, 255);
+    for (const PieceDraw& d : draws) {
+        if (d.clip) r.pushClip(*d.clip);
+        r.drawTexture(*d.texture, d.source, d.world, eng::Rect({0, 0}, d.source.size), d.tint, d.opacity, d.flipX);
+        if (d.clip) r.popClip();
+    }
 }

@@ -29,22 +29,12 @@ RefPtr<Texture> noisePicture(std::mt19937& random, int w, int h) {
     return texture;
 }
 
-struct Draw {
-    Texture* texture;
-    Rect source;
-    Affine world;
-    Color3B tint;
-    uint8_t opacity;
-    bool flipX;
-    std::optional<Rect> clip;
-};
-
-Draw randomDraw(std::mt19937& random, Texture* picture) {
+PieceDraw randomDraw(std::mt19937& random, Texture* picture) {
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
-    Draw d{picture, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {}, {}, 255, false, std::nullopt};
+    PieceDraw d{picture, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {}, {}, 255, false, std::nullopt};
     if (random() % 3 == 0) {  // a piece of the picture, every width from one pixel
         float x = static_cast<float>(below(w)), y = static_cast<float>(below(h));
         d.source = {x, y, static_cast<float>(1 + below(w - static_cast<int>(x))),
@@ -64,17 +54,6 @@ Draw randomDraw(std::mt19937& random, Texture* picture) {
     return d;
 }
 
-void paint(Renderer& r, const std::vector<Draw>& draws, Texture& backdrop) {
-    r.clear({10, 20, 30, 100});
-    // An untinted backdrop with every alpha, so that the target's alpha varies too.
-    r.drawTexture(backdrop, {0, 0, kWidth, kHeight}, Affine::identity(), {0, 0, kWidth, kHeight}, {}, 255);
-    for (const Draw& d : draws) {
-        if (d.clip) r.pushClip(*d.clip);
-        r.drawTexture(*d.texture, d.source, d.world, Rect({0, 0}, d.source.size), d.tint, d.opacity, d.flipX);
-        if (d.clip) r.popClip();
-    }
-}
-
 }  // namespace
 
 TEST(TintedDraw, RandomModulatedDrawsMatchSDLBitForBit) {
@@ -82,12 +61,12 @@ TEST(TintedDraw, RandomModulatedDrawsMatchSDLBitForBit) {
     RefPtr<Texture> backdrop = noisePicture(random, kWidth, kHeight);
     RefPtr<Texture> pictures[] = {noisePicture(random, 37, 23), noisePicture(random, 1, 1),
                                   noisePicture(random, 8, 64)};
-    std::vector<Draw> draws;
+    std::vector<PieceDraw> draws;
     for (int i = 0; i < 600; ++i) draws.push_back(randomDraw(random, pictures[i % 3].get()));
 
     Canvas direct(true), reference(false);
-    paint(*direct.renderer, draws, *backdrop);
-    paint(*reference.renderer, draws, *backdrop);
+    paintPieces(*direct.renderer, draws, *backdrop);
+    paintPieces(*reference.renderer, draws, *backdrop);
     SDL_Surface* got = direct.renderer->readPixels();
     SDL_Surface* want = reference.renderer->readPixels();
     ASSERT_TRUE(got && want);
